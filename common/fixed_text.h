@@ -1,6 +1,7 @@
-// FixedText<N>: a NUL-terminated byte text held in an N-byte array, as the job records and
-// control blocks keep their texts. It holds at most N - 1 bytes; every write is cut there
-// (strlcpy/strlcat rules), so no caller can overflow it.
+// Fixed-capacity NUL-terminated byte texts, as the job records and control blocks keep them.
+// TextBuffer is the capacity-agnostic view that readers and writers take; FixedText<N> owns
+// N bytes and holds at most N - 1 of them. Every write is cut there (strlcpy/strlcat rules),
+// so no caller can overflow a field.
 #pragma once
 
 #include <algorithm>
@@ -12,16 +13,12 @@
 
 namespace qz {
 
-template <std::size_t N> class FixedText {
-    static_assert(N >= 1, "a FixedText needs room for its NUL");
-
+class TextBuffer {
   public:
-    static constexpr std::size_t kCapacity = N;
+    TextBuffer(const TextBuffer &) = delete;
+    TextBuffer &operator=(const TextBuffer &) = delete;
 
-    constexpr FixedText() = default;
-    FixedText(std::string_view text) { assign(text); } // NOLINT: implicit by design
-
-    // Replaces the text; cut at N - 1 bytes. Returns the length it would have had uncut.
+    // Replaces the text; cut at capacity - 1 bytes. Returns the length it would have had uncut.
     std::size_t assign(std::string_view text) {
         clear();
         return append(text);
@@ -29,44 +26,75 @@ template <std::size_t N> class FixedText {
 
     // strlcat rule: appends what fits, may cut a multi-byte sequence. Returns the uncut length.
     std::size_t append(std::string_view text) {
-        const std::size_t room = N - 1 - len_;
-        const std::size_t n = std::min(room, text.size());
+        const std::size_t n = std::min(cap_ - 1 - len_, text.size());
         if (n != 0)
-            std::memcpy(bytes_.data() + len_, text.data(), n);
+            std::memcpy(data_ + len_, text.data(), n);
         const std::size_t wanted = len_ + text.size();
         len_ += n;
-        bytes_[len_] = '\0';
+        data_[len_] = '\0';
         return wanted;
     }
 
     void push_back(char c) { append(std::string_view(&c, 1)); }
 
     void clear() {
-        bytes_.fill('\0');
+        std::memset(data_, 0, cap_);
         len_ = 0;
     }
 
     // Shortens to at most n bytes.
     void truncate(std::size_t n) {
         if (n < len_) {
-            std::fill(bytes_.begin() + static_cast<std::ptrdiff_t>(n), bytes_.end(), '\0');
+            std::memset(data_ + n, 0, cap_ - n);
             len_ = n;
         }
     }
 
-    [[nodiscard]] const char *c_str() const { return bytes_.data(); }
-    [[nodiscard]] std::string_view view() const { return {bytes_.data(), len_}; }
+    [[nodiscard]] const char *c_str() const { return data_; }
+    [[nodiscard]] std::string_view view() const { return {data_, len_}; }
     [[nodiscard]] std::string str() const { return std::string(view()); }
     [[nodiscard]] std::size_t size() const { return len_; }
     [[nodiscard]] bool empty() const { return len_ == 0; }
-    [[nodiscard]] static constexpr std::size_t capacity() { return N; }
-    [[nodiscard]] char operator[](std::size_t i) const { return i < len_ ? bytes_[i] : '\0'; }
+    [[nodiscard]] std::size_t capacity() const { return cap_; }
+    [[nodiscard]] char operator[](std::size_t i) const { return i < len_ ? data_[i] : '\0'; }
 
-    friend bool operator==(const FixedText &a, std::string_view b) { return a.view() == b; }
+    friend bool operator==(const TextBuffer &a, std::string_view b) { return a.view() == b; }
+
+  protected:
+    TextBuffer(char *data, std::size_t cap) : data_(data), cap_(cap) {}
+    ~TextBuffer() = default;
 
   private:
-    std::array<char, N> bytes_{};
+    char *data_;
+    std::size_t cap_;
     std::size_t len_ = 0;
+};
+
+namespace detail {
+// A base of its own, so the bytes exist before TextBuffer takes their address.
+template <std::size_t N> struct TextStorage {
+    std::array<char, N> bytes_{};
+};
+} // namespace detail
+
+template <std::size_t N> class FixedText : private detail::TextStorage<N>, public TextBuffer {
+    static_assert(N >= 1, "a FixedText needs room for its NUL");
+
+  public:
+    static constexpr std::size_t kCapacity = N;
+
+    FixedText() : TextBuffer(this->bytes_.data(), N) {}
+    FixedText(std::string_view text) : FixedText() { assign(text); } // NOLINT: implicit by design
+    FixedText(const FixedText &other) : FixedText() { assign(other.view()); }
+    FixedText &operator=(const FixedText &other) {
+        if (this != &other)
+            assign(other.view());
+        return *this;
+    }
+    FixedText &operator=(std::string_view text) {
+        assign(text);
+        return *this;
+    }
 };
 
 } // namespace qz

@@ -32,4 +32,9 @@ TEST(FixedText, KeepsEmbeddedBytesAndSingleByteCapacity) {
     EXPECT_EQ(t.size(), 3u);
     EXPECT_EQ(t[0], '\x81');
     EXPECT_EQ(t[7], '\0');
+    FixedText<8> copy = t;
+    t.assign("x");
+    EXPECT_EQ(copy.size(), 3u); // a copy owns its bytes
+    qz::TextBuffer &any = copy;
+    EXPECT_EQ(any.capacity(), 8u);
 }

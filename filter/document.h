@@ -1,0 +1,32 @@
+// Document preparation: the conversion filter run as a child, the collected PDF, the edits
+// it may need (one copy of a pre-copied document, turning, rasterising), and its copy into
+// the job stream.
+#pragma once
+
+#include "fixed_text.h"
+
+#include <memory>
+
+class QPDF;
+
+struct PDFDocInfoRecord {
+    std::shared_ptr<QPDF> document;      // the collected PDF, open for reading
+    std::shared_ptr<QPDF> outputContext; // the edited PDF being written
+    qz::FixedText<8> optionPrefix;
+    int pageCount = 0;
+    int lastPage = 0;
+    int pageStep = 0;
+    int rotation = 0;
+    int rasterize = 0;
+};
+
+extern PDFDocInfoRecord PDFDocInfo;
+
+using DocumentPath = qz::FixedText<128>;
+
+// Runs the conversion filter and prepares the PDF; on success `path` names the file to copy
+// (empty when there is nothing to copy). 1/0.
+[[nodiscard]] int ProcessData(int argc, char **argv, DocumentPath &path, PDFDocInfoRecord &info);
+
+// Copies the file into the job stream through the tee writers, then deletes it.
+void WritePDFData(const char *path);
