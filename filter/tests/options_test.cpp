@@ -2,6 +2,7 @@
 #include "options.h"
 #include "ticket_readers.h"
 
+#include <cups/ppd.h>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -354,5 +355,40 @@ TEST_F(EditedPPD, MissingAttributeAndOptionLeaveFieldsEmpty) {
     EXPECT_EQ(r.PPDOption.languageEncoding.view(), "");
     EXPECT_EQ(r.PPDOption.emitPageSizeDefault.view(), "");
 }
+
+} // namespace
+
+namespace {
+
+class SamplePPD : public testing::TestWithParam<std::string> {};
+
+// The sample PPDs open with libcups and declare every option the filter reads.
+TEST_P(SamplePPD, DeclaresTheFilterAndItsOptions) {
+    ppd_file_t *ppd = ppdOpenFile(GetParam().c_str());
+    ASSERT_NE(ppd, nullptr) << ppdErrorString(ppdLastError(nullptr));
+    ASSERT_EQ(ppd->num_filters, 1);
+    EXPECT_STREQ(ppd->filters[0], "application/pdf 0 QZACMMCFilter");
+    EXPECT_STREQ(ppd->manufacturer, "QZ");
+    for (const char *name : {"QZColorMode",      "QZOutputMode",
+                             "QZStaple",         "QZPunch",
+                             "QZNumPunchHoles",  "Jog",
+                             "QZIntCoverSheet",  "QZIntBackCoverSheet",
+                             "QZSignature",      "QZSigVol",
+                             "InputSlot",        "MediaType",
+                             "PageSize",         "PageRegion",
+                             "Collate",          "QZEmitPageSizeCommand",
+                             "QZTurnPage",       "QZPDFRasterizedMode",
+                             "QZMSILeadingEdge", "Duplex"})
+        EXPECT_NE(ppdFindOption(ppd, name), nullptr) << name;
+    for (const char *size : {"A4", "A3", "Letter"}) {
+        EXPECT_NE(ppdFindChoice(ppdFindOption(ppd, "PageSize"), size), nullptr) << size;
+        EXPECT_NE(ppdPageSize(ppd, size), nullptr) << size;
+    }
+    for (const char *mode : {"Color", "Black"})
+        EXPECT_NE(ppdFindChoice(ppdFindOption(ppd, "QZColorMode"), mode), nullptr) << mode;
+    ppdClose(ppd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SamplePPD, testing::Values(kShiftJISPPD, kUTF8PPD));
 
 } // namespace
