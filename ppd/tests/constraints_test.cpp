@@ -15,7 +15,8 @@ using Entries = std::map<std::string, std::vector<x_constraints>>;
 // Entries by key, values sorted (chain order is the table's own business).
 Entries entriesOf(const ConstraintTable &table) {
     Entries out;
-    table.forEachEntry([&](const ConstraintTable::Entry &e) { out[e.key].push_back(e.value); });
+    table.forEachEntry(
+        [&](std::string_view key, x_constraints value) { out[std::string(key)].push_back(value); });
     for (auto &[key, values] : out)
         std::sort(values.begin(), values.end(), [](x_constraints a, x_constraints b) {
             return std::tie(a.group, a.option, a.choice) < std::tie(b.group, b.option, b.choice);
@@ -118,8 +119,8 @@ TEST_F(Constraints, FreeBuildersGiveTheSameTableInTheSameOrder) {
             xConst2Hash_O1C1O2C2(ppd, &oneByOne, i);
     }
     std::vector<std::pair<std::string, x_constraints>> a, b;
-    whole.forEachEntry([&](const ConstraintTable::Entry &e) { a.emplace_back(e.key, e.value); });
-    oneByOne.forEachEntry([&](const ConstraintTable::Entry &e) { b.emplace_back(e.key, e.value); });
+    whole.forEachEntry([&](std::string_view k, x_constraints v) { a.emplace_back(k, v); });
+    oneByOne.forEachEntry([&](std::string_view k, x_constraints v) { b.emplace_back(k, v); });
     EXPECT_EQ(a, b);
 }
 

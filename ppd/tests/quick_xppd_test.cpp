@@ -15,7 +15,8 @@ namespace {
 
 std::vector<std::pair<std::string, x_constraints>> entryList(const ConstraintTable &table) {
     std::vector<std::pair<std::string, x_constraints>> out;
-    table.forEachEntry([&](const ConstraintTable::Entry &e) { out.emplace_back(e.key, e.value); });
+    table.forEachEntry(
+        [&](std::string_view key, x_constraints value) { out.emplace_back(key, value); });
     return out;
 }
 
