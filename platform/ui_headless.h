@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-namespace qz::ui {
+namespace qz::platform::ui {
 
 class QZ_PLATFORM_API HeadlessToolkit final : public Toolkit {
   public:
@@ -65,4 +65,4 @@ class QZ_PLATFORM_API HeadlessToolkit final : public Toolkit {
     std::unique_ptr<State> state_;
 };
 
-} // namespace qz::ui
+} // namespace qz::platform::ui

@@ -1,4 +1,5 @@
 // The interface file reader: what it takes from a `.ui` file, and the files it refuses.
+#include <bundle.h>
 #include <ui_headless.h>
 #include <ui_interface_file.h>
 
@@ -7,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-namespace qz::ui {
+namespace qz::platform::ui {
 namespace {
 
 const std::filesystem::path kPaneFile = std::filesystem::path(QZ_SOURCE_DIR) /
@@ -163,6 +164,16 @@ INSTANTIATE_TEST_SUITE_P(
             "QSpinBox \"s\": maximum is not an integer"}),
     [](const testing::TestParamInfo<BadFile> &info) { return info.param.name; });
 
+TEST(InterfaceFile, IsFoundInItsBundleByName) {
+    HeadlessToolkit toolkit;
+    auto bundle = Bundle::open(kPaneFile.parent_path().parent_path());
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_NE(InterfaceFile::loadNamed(*bundle, "TestPane", toolkit), nullptr);
+    std::string error;
+    EXPECT_EQ(InterfaceFile::loadNamed(*bundle, "Missing", toolkit, &error), nullptr);
+    EXPECT_EQ(error, "no interface file Missing in " + bundle->bundlePath().string());
+}
+
 TEST(InterfaceFile, ReportsAnUnreadableFile) {
     HeadlessToolkit toolkit;
     std::string error;
@@ -171,4 +182,4 @@ TEST(InterfaceFile, ReportsAnUnreadableFile) {
 }
 
 } // namespace
-} // namespace qz::ui
+} // namespace qz::platform::ui
