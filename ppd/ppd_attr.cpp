@@ -30,3 +30,31 @@ ppd_attr_t *ppdFindAttr_ALT_SPEC(ppd_file_t *ppd, const char *name, const char *
     }
     return nullptr;
 }
+
+bool CheckIfPPDKeywordSupported(ppd_file_t *ppd, const char *name, std::string_view prefix) {
+    const ppd_attr_t *attr = ppdFindAttr_ALT(ppd, name, nullptr);
+    return attr != nullptr && attr->value != nullptr &&
+           std::string_view(attr->value).starts_with(prefix);
+}
+
+bool CDFKeyExist(ppd_file_t *ppd, std::string_view name) {
+    qz::FixedText<20> utf8;
+    if (utf8.assign(name) >= utf8.capacity())
+        return false;
+    return ppdFindAttr_ALT(ppd, utf8.c_str(), nullptr) != nullptr;
+}
+
+void FixPPDKeywordAccordingToType(ppd_file_t *ppd, std::string_view keyword, qz::TextBuffer &out) {
+    out.assign(keyword);
+    if (keyword.size() < 2)
+        return;
+    const ppd_attr_t *maker = ppdFindAttr_ALT(ppd, "Manufacturer", nullptr);
+    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+    const bool prefixAgrees = lower(keyword[0]) == lower(KVendorPPDPrefix[0]) &&
+                              lower(keyword[1]) == lower(KVendorPPDPrefix[1]);
+    if (maker != nullptr && maker->value != nullptr && maker->value == KVendorPPDValue &&
+        prefixAgrees) {
+        out.assign(KVendorPPDPrefix);
+        out.append(keyword.substr(2));
+    }
+}
