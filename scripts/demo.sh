@@ -69,6 +69,7 @@ fi
 out="$work/job.out"
 bash "$top/scripts/show_job_stream.sh" "$out"
 
+echo "   (number-up=2: the conversion filter put the two input pages on one sheet)"
 echo "== job copy (marker present)"
 for copy in "$work"/spool/qz*.job; do
   [ -e "$copy" ] || { echo "   none written"; break; }

@@ -16,9 +16,7 @@ show() { sed -e 's/\x1b/<ESC>/g' -e 's/^/   | /'; }
 size=$(stat -c %s "$out")
 echo "== job stream: $size bytes"
 if [ "$size" -eq 0 ]; then
-  echo "   (empty) The PJL header, the job ticket and the document copy are later steps of the"
-  echo "   pipeline that this tree does not build yet; the filter ran its option gathering and"
-  echo "   wrote no section it does not have."
+  echo "   (empty: the run stopped before the PJL header; see the messages)"
 else
   ticket_at=$(grep -abo '<?xml' "$out" | head -1 | cut -d: -f1 || true)
   pdf_at=$(grep -abo '%PDF-' "$out" | head -1 | cut -d: -f1 || true)
@@ -35,7 +33,7 @@ else
     rest_at=$ticket_end
     [ "$(byte_at "$rest_at")" = 0a ] && rest_at=$((rest_at + 1))
   else
-    echo "-- job ticket: none (the ticket step is not built yet)"
+    echo "-- job ticket: none in this stream"
   fi
   if [ -n "$pdf_at" ]; then
     eof_at=$(grep -abo '%%EOF' "$out" | tail -1 | cut -d: -f1)
@@ -46,7 +44,7 @@ else
       "$(qpdf --warning-exit-0 --show-npages "$work/document.pdf" 2>/dev/null || echo '?') pages"
     rest_at=$pdf_end
   else
-    echo "-- PDF document: none (the document step is not built yet)"
+    echo "-- PDF document: none in this stream"
   fi
   echo "-- PJL trailer"
   tail -c +"$((rest_at + 1))" "$out" | show

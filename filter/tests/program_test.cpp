@@ -1,4 +1,6 @@
 // The real QZACMMCFilter program: exit statuses, the job copy and signals.
+#include "document_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -78,9 +80,13 @@ class FilterProgram : public testing::Test {
         std::ofstream(marker_) << "";
     }
 
+    // A job printing a two-page PDF made for the test.
     std::vector<std::string> jobArgs(const std::string &title = "Report",
                                      const std::string &options = "") {
-        return {"QZACMMCFilter", "42", "taro", title, "1", options};
+        const fs::path input = dir_ / "input.pdf";
+        if (!fs::exists(input))
+            qztest::writePdf(input.string(), {qztest::kA4, qztest::kA4});
+        return {"QZACMMCFilter", "42", "taro", title, "1", options, input.string()};
     }
 
     // Starts the filter with standard output and error going to the given descriptors.
@@ -195,12 +201,55 @@ class FilterProgram : public testing::Test {
     std::map<std::string, std::string> env_;
 };
 
+// Offsets of the job stream's landmarks, each searched after the one before; npos when missing.
+std::vector<std::size_t> landmarks(const std::string &stream,
+                                   const std::vector<std::string> &marks) {
+    std::vector<std::size_t> at;
+    std::size_t from = 0;
+    for (const auto &mark : marks) {
+        const std::size_t found = from == std::string::npos ? from : stream.find(mark, from);
+        at.push_back(found);
+        from = found == std::string::npos ? found : found + mark.size();
+    }
+    return at;
+}
+
+const std::vector<std::string> kHeaderTicket = {"\x1b%-12345X@PJL SET STRINGCODESET=CP932\n",
+                                                "@PJL ENTER LANGUAGE=PDF\n<?xml",
+                                                "</PwgPrintJobTicket>\n"};
+const std::string kTrailerStart = "\x1b%-12345X@PJL COMMENT KVJOBINFO";
+const std::string kEnd = "@PJL EOJ\n";
+
+// Header, ticket, the PDF, trailer, in this order and nothing after the end of job.
+void expectCompleteStream(const std::string &stream) {
+    auto marks = kHeaderTicket;
+    marks.insert(marks.end(), {"%PDF-", "%%EOF", kTrailerStart, kEnd});
+    for (const std::size_t at : landmarks(stream, marks))
+        EXPECT_NE(at, std::string::npos);
+    EXPECT_EQ(stream.find(kHeaderTicket[0]), 0u);
+    EXPECT_TRUE(stream.ends_with(kEnd));
+}
+
 TEST_F(FilterProgram, CompleteRunExitsZeroWithoutCopyWhenMarkerIsAbsent) {
     const Result r = run(jobArgs());
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "");
+    expectCompleteStream(r.out);
+    EXPECT_EQ(r.err.find(" fail\n"), std::string::npos) << r.err;
     EXPECT_TRUE(spoolFiles().empty());
+}
+
+TEST_F(FilterProgram, EmptyDocumentStillGetsHeaderTicketAndTrailer) {
+    auto args = jobArgs();
+    std::ofstream(dir_ / "empty.pdf") << "";
+    args[6] = (dir_ / "empty.pdf").string();
+    const Result r = run(args);
+    EXPECT_EQ(r.status, 0);
+    const auto at = landmarks(r.out, {kHeaderTicket[0], kHeaderTicket[2], kTrailerStart, kEnd});
+    for (const std::size_t offset : at)
+        EXPECT_NE(offset, std::string::npos);
+    // The trailer follows the ticket directly.
+    EXPECT_EQ(at[2], at[1] + kHeaderTicket[2].size());
 }
 
 TEST_F(FilterProgram, JobCopyIsOwnerOnlyAndEqualsTheStream) {
@@ -221,6 +270,7 @@ TEST_F(FilterProgram, JobCopyIsOwnerOnlyAndEqualsTheStream) {
     ASSERT_EQ(lstat(files[0].c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
     EXPECT_EQ(st.st_mode & 07777, 0600u);
+    expectCompleteStream(r.out);
     EXPECT_EQ(readFile(files[0]), r.out);
 }
 
@@ -297,14 +347,25 @@ TEST_F(FilterProgram, WrongArgumentCountExitsOne) {
 
 class BadPPD : public FilterProgram, public testing::WithParamInterface<std::string> {};
 
-TEST_P(BadPPD, RunStillCompletes) {
+// Options are gathered without a PPD; document preparation needs it and stops the run.
+TEST_P(BadPPD, StopsAtDocumentPreparation) {
+    enableJobCopy();
     if (GetParam() == "unset")
         env_.erase("PPD");
     else
         env_["PPD"] = GetParam();
     const Result r = run(jobArgs());
     EXPECT_TRUE(r.exited);
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(r.err.ends_with("Process Data fail\n")) << r.err;
+    EXPECT_EQ(r.err.find("Get Print Options fail"), std::string::npos);
+    const auto files = spoolFiles();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(readFile(files[0]), "Process Data fail\n");
+    struct stat st {};
+    ASSERT_EQ(stat(files[0].c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, BadPPD,
@@ -329,38 +390,41 @@ TEST_F(FilterProgram, HugeAndInvalidInputsDoNotBreakTheRun) {
         const Result r = run(args);
         EXPECT_TRUE(r.exited);
         EXPECT_EQ(r.status, 0);
+        expectCompleteStream(r.out);
     }
 }
 
 TEST_F(FilterProgram, TermSignalDoesNotEndTheRun) {
-    const Result reference = run(jobArgs());
     const Result r = runWithSignalWhileReadingPPD(SIGTERM);
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out.size(), reference.out.size());
+    expectCompleteStream(r.out);
 }
 
 TEST_F(FilterProgram, PipeSignalFinishesTheRunWithStatusOne) {
-    const Result reference = run(jobArgs());
     const Result r = runWithSignalWhileReadingPPD(SIGPIPE);
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out.size(), reference.out.size());
+    expectCompleteStream(r.out);
 }
 
-TEST_F(FilterProgram, ReaderThatWentAwayGivesStatusOne) {
-    int errPipe[2];
-    ASSERT_EQ(pipe2(errPipe, O_CLOEXEC), 0);
-    close(errPipe[0]); // nobody reads the messages
-    const int out = outputFile("stdout");
-    const pid_t pid = start(jobArgs("bad \xff title"), out, errPipe[1]);
-    const Result r = finish(pid, out, errPipe[1]);
+class ReaderGoneAway : public FilterProgram, public testing::WithParamInterface<int> {};
+
+// The job stream's reader (standard output) or the log's (standard error) closed its end.
+TEST_P(ReaderGoneAway, RunEndsWithStatusOne) {
+    int pipeFds[2];
+    ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
+    close(pipeFds[0]);
+    const bool jobStream = GetParam() == 1;
+    const int out = jobStream ? pipeFds[1] : outputFile("stdout");
+    const int err = jobStream ? outputFile("stderr") : pipeFds[1];
+    // A message reaches standard error through the title that is not UTF-8.
+    const pid_t pid = start(jobArgs(jobStream ? "Report" : "bad \xff title"), out, err);
+    const Result r = finish(pid, out, err);
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.status, 1);
 }
 
-TEST_F(FilterProgram, FailedDocumentPreparationStopsTheRun) {
-    GTEST_SKIP() << "needs the document step, which can fail; the current one cannot";
-}
+INSTANTIATE_TEST_SUITE_P(Streams, ReaderGoneAway, testing::Values(1, 2));
 
 } // namespace
