@@ -5,7 +5,7 @@
 #   QZ_BENCH_MB    size of the pass-through input in MB (default 500)
 #   QZ_BENCH_RUNS  timed runs per command (default 3, after one warm-up)
 set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
+top=$(cd "$(dirname "$0")/../.." && pwd)
 work=${QZ_BENCH_DIR:-/tmp/qz-bench}
 megabytes=${QZ_BENCH_MB:-500}
 runs=${QZ_BENCH_RUNS:-3}
@@ -14,7 +14,7 @@ bash "$top/scripts/setup.sh"
 cmake -S "$top" -B "$top/build-bench" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$top/build-bench" -j 2 --target QZACMMCFilter qz_bench_gen_pdf >/dev/null
 filter=$top/build-bench/filter/QZACMMCFilter
-gen=$top/build-bench/bench/qz_bench_gen_pdf
+gen=$top/build-bench/bench/document/qz_bench_gen_pdf
 
 # A CUPS layout of our own: one conversion table naming a pass-through filter, so the timings
 # are the filter's own work and not pdftopdf's.
