@@ -5,7 +5,8 @@
 #   private_cupsd.sh wait DIR NAME [SECS] wait until NAME has no pending job (default 90 s)
 #   private_cupsd.sh stop DIR             stop the scheduler started in DIR
 # DIR must be a fresh folder; everything lives inside it. Needs root: CUPS runs filters as lp
-# and only from root-owned folders.
+# and only from root-owned folders. CUPS clears the filters' environment; QZ_CUPSD_SETENV
+# ("NAME=value" words) names variables to pass on, e.g. QZ_DRIVER_CONF=/path.
 set -euo pipefail
 
 cmd=${1:?command}
@@ -45,6 +46,9 @@ User lp
 Group lp
 SystemGroup root
 CONF
+  for pair in ${QZ_CUPSD_SETENV:-}; do
+    echo "SetEnv ${pair%%=*} ${pair#*=}" >>"$dir/etc/cups-files.conf"
+  done
   cat >"$dir/etc/cupsd.conf" <<CONF
 Listen $sock
 LogLevel debug
