@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Main job: sets up, builds, prints a small PDF through QZACMMCFilter with a sample PPD and a
-# few job options, and shows the job stream it wrote in a readable form.
+# Main job: sets up, builds, and prints a small PDF through a private CUPS scheduler whose
+# queue uses a sample PPD and QZACMMCFilter (CUPS's pdftopdf serves as the conversion filter),
+# with a few job options; then shows the job stream the queue's file: device captured, decoded.
+# Needs root (CUPS runs filters as lp, from root-owned folders); re-runs itself with sudo.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+if [ "$(id -u)" -ne 0 ]; then
+  exec sudo bash "$0" "$@"
+fi
 bash "$top/scripts/setup.sh"
 
 echo "== build"
@@ -11,21 +16,25 @@ cmake --build "$top/build" -j "$(nproc)" --target QZACMMCFilter >/dev/null
 filter="$top/build/filter/QZACMMCFilter"
 
 work=$(mktemp -d /tmp/qz-demo-XXXXXX)
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/spool"
+cupsd_dir="$work/cups"
+mkdir "$cupsd_dir"
+trap 'bash "$top/scripts/private_cupsd.sh" stop "$cupsd_dir"; rm -rf "$work"' EXIT
+chmod 0755 "$work"
 
-# Driver settings of this demo only: fresh seeds, and a job-copy marker that exists.
-cat >"$work/qzdriver.conf" <<EOF
-seed1 = $(openssl rand -hex 32)
-seed2 = $(openssl rand -hex 32)
-seed3 = $(openssl rand -hex 16)
-xspkey = DEMO
-jobcopy-marker = $work/jobcopy
-EOF
+# Driver settings of this demo only: fresh seeds, and a job-copy marker that exists. The
+# filter runs as lp, so the file must be readable by it.
+{
+  echo "seed1 = $(openssl rand -hex 32)"
+  echo "seed2 = $(openssl rand -hex 32)"
+  echo "seed3 = $(openssl rand -hex 16)"
+  echo "xspkey = DEMO"
+  echo "jobcopy-marker = $work/jobcopy"
+} >"$work/qzdriver.conf"
+chmod 0644 "$work/qzdriver.conf"
 : >"$work/jobcopy"
 
 # A two-page PDF: written by hand, then rewritten by qpdf with a correct cross-reference table.
-cat >"$work/raw.pdf" <<'EOF'
+cat >"$work/raw.pdf" <<'PDF'
 %PDF-1.4
 1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj
 2 0 obj << /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >> endobj
@@ -42,36 +51,45 @@ endstream endobj
 7 0 obj << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> endobj
 trailer << /Size 8 /Root 1 0 R >>
 %%EOF
-EOF
+PDF
 qpdf --warning-exit-0 "$work/raw.pdf" "$work/sample.pdf" 2>/dev/null
+chmod 0644 "$work/sample.pdf"
 echo "== input: sample PDF, $(stat -c %s "$work/sample.pdf") bytes, $(qpdf --show-npages "$work/sample.pdf") pages"
 
+echo "== private CUPS scheduler in $cupsd_dir"
+QZ_CUPSD_SETENV="QZ_DRIVER_CONF=$work/qzdriver.conf" \
+  bash "$top/scripts/private_cupsd.sh" start "$cupsd_dir" "$filter"
 ppd="$top/resources/ppd/qz-office-c30.ppd"
+bash "$top/scripts/private_cupsd.sh" queue "$cupsd_dir" qzdemo "$ppd" 2>/dev/null
+echo "   queue qzdemo on $(basename "$ppd"), device file://$cupsd_dir/out/qzdemo.prn"
+
 key=com.tamsolin.qd.jt.printsettings.pdf.jp.
 # The print type user name travels in the numeric form the dialog uses ("/72/97..." = "Hanako").
-options="number-up=2 Collate=true media=A4 QZColorMode=Black QZStaple=UpperLeft"
-options+=" com.apple.print.PrintSettings.PMDuplexing..n.=2"
-options+=" ${key}PrintTypeTicketKey=1 ${key}PrintTypeUserNameTicketKey=/72/97/110/97/107/111"
-options+=" ${key}JBAMacHostNameStringTicket=demo-host"
-user=${USER:-$(id -un)}
-echo "== run: PPD=$(basename "$ppd") $(basename "$filter") 1 $user 'Quarterly report' 1 '<options>' sample.pdf"
-echo "   options: $options"
-status=0
-PPD="$ppd" TMPDIR="$work/spool" QZ_DRIVER_CONF="$work/qzdriver.conf" \
-  "$filter" 1 "$user" "Quarterly report" 1 "$options" "$work/sample.pdf" \
-  >"$work/job.out" 2>"$work/job.err" || status=$?
-echo "   exit status: $status"
-if [ -s "$work/job.err" ]; then
-  echo "   messages:"
-  sed 's/^/     /' "$work/job.err"
+options=(Collate=true media=A4 QZColorMode=Black QZStaple=UpperLeft QZTurnPage=true
+  com.apple.print.PrintSettings.PMDuplexing..n.=2
+  "${key}PrintTypeTicketKey=1" "${key}PrintTypeUserNameTicketKey=/72/97/110/97/107/111"
+  "${key}JBAMacHostNameStringTicket=demo-host")
+lp_args=()
+for o in "${options[@]}"; do lp_args+=(-o "$o"); done
+echo "== lp -d qzdemo -t 'Quarterly report' ${lp_args[*]} sample.pdf"
+lp -h "$cupsd_dir/cups.sock" -d qzdemo -t "Quarterly report" "${lp_args[@]}" "$work/sample.pdf"
+bash "$top/scripts/private_cupsd.sh" wait "$cupsd_dir" qzdemo 120
+echo "   the scheduler's log for the job:"
+grep -a "Job 1\]" "$cupsd_dir/log/error_log" |
+  grep -a "filter\|QZACMMCFilter\|error\|fail\|completed" | grep -av "envp\|argv" |
+  sed -e 's/^.*\] \[Job 1\] //' -e 's/^/     /' | head -12
+
+out="$cupsd_dir/out/qzdemo.prn"
+bash "$top/scripts/show_job_stream.sh" "$out"
+echo "-- text of the document's pages (turned by 180 degrees, kept as text):"
+pdf_at=$(grep -abo '%PDF-' "$out" | head -1 | cut -d: -f1 || true)
+if [ -n "$pdf_at" ]; then
+  tail -c +"$((pdf_at + 1))" "$out" >"$work/doc.pdf"
+  pdftotext "$work/doc.pdf" - 2>/dev/null | grep -a . | sed 's/^/   | /' || true
 fi
 
-out="$work/job.out"
-bash "$top/scripts/show_job_stream.sh" "$out"
-
-echo "   (number-up=2: the conversion filter put the two input pages on one sheet)"
 echo "== job copy (marker present)"
-for copy in "$work"/spool/qz*.job; do
+for copy in "$cupsd_dir"/tmp/qz*.job; do
   [ -e "$copy" ] || { echo "   none written"; break; }
   echo "   $(basename "$copy"): mode $(stat -c %a "$copy"), $(stat -c %s "$copy") bytes," \
     "$(cmp -s "$copy" "$out" && echo 'same bytes as the job stream' ||
