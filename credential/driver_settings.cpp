@@ -1,6 +1,8 @@
 #include "driver_settings.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -24,9 +26,13 @@ std::string DriverSettings::path() {
 }
 
 std::optional<DriverSettings> DriverSettings::load(const std::string &file, std::string &error) {
+    errno = 0;
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        error = "cannot read driver settings file " + file;
+        const int cause = errno;
+        error = "driver settings file " + file + ": cannot be read";
+        if (cause != 0)
+            error += std::string(" (") + std::strerror(cause) + ")";
         return std::nullopt;
     }
     std::ostringstream text;
@@ -34,8 +40,7 @@ std::optional<DriverSettings> DriverSettings::load(const std::string &file, std:
     return parse(text.str(), file, error);
 }
 
-std::optional<DriverSettings> DriverSettings::parse(std::string_view text,
-                                                    const std::string &file,
+std::optional<DriverSettings> DriverSettings::parse(std::string_view text, const std::string &file,
                                                     std::string &error) {
     DriverSettings settings;
     settings.file_ = file;
@@ -57,7 +62,8 @@ std::optional<DriverSettings> DriverSettings::parse(std::string_view text,
                     " is not 'name = value'";
             return std::nullopt;
         }
-        settings.values_.insert_or_assign(std::string(name), std::string(trim(line.substr(eq + 1))));
+        settings.values_.insert_or_assign(std::string(name),
+                                          std::string(trim(line.substr(eq + 1))));
     }
     return settings;
 }

@@ -23,9 +23,8 @@ class DriverSettings {
 
     // Parses settings text; a line that is neither blank, a comment, nor `name = value` is an
     // error naming its line number.
-    [[nodiscard]] static std::optional<DriverSettings> parse(std::string_view text,
-                                                             const std::string &file,
-                                                             std::string &error);
+    [[nodiscard]] static std::optional<DriverSettings>
+    parse(std::string_view text, const std::string &file, std::string &error);
 
     [[nodiscard]] std::optional<std::string> value(std::string_view key) const;
     [[nodiscard]] const std::string &file() const { return file_; }

@@ -7,11 +7,13 @@
 
 #include <memory>
 
-class QPDF;
+// Opaque handles of the open collected PDF and of the PDF being written.
+struct PDFDocumentHandle;
+struct PDFWriterHandle;
 
 struct PDFDocInfoRecord {
-    std::shared_ptr<QPDF> document;      // the collected PDF, open for reading
-    std::shared_ptr<QPDF> outputContext; // the edited PDF being written
+    std::shared_ptr<PDFDocumentHandle> document;    // the collected PDF, open for reading
+    std::shared_ptr<PDFWriterHandle> outputContext; // the edited PDF being written
     qz::FixedText<8> optionPrefix;
     int pageCount = 0;
     int lastPage = 0;

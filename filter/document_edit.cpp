@@ -1,0 +1,268 @@
+// The collected PDF: opening it, deciding whether it must be rewritten, and the page writer
+// that keeps each selected page as it is (fonts, images and content streams), turned when
+// asked by a transform around its content.
+// qpdf: no PointerHolder compatibility layer.
+#define POINTERHOLDER_TRANSITION 4
+#include "document_private.h"
+#include "output.h"
+
+#include <cups/cups.h>
+#include <cups/file.h>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+#include <qpdf/QUtil.hh>
+
+#include <poppler/cpp/poppler-document.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <numbers>
+#include <string_view>
+#include <unistd.h>
+
+PDFDocumentHandle::~PDFDocumentHandle() = default;
+PDFWriterHandle::~PDFWriterHandle() = default;
+
+namespace {
+
+constexpr std::string_view kCopiesKey = "com.apple.print.PrintSettings.PMCopies..n.";
+constexpr std::string_view kTotalSidesKey = "com.apple.print.PrintSettings.PMTotalSidesImaged..n.";
+
+// The job's parsed options, freed on every path.
+class JobOptions {
+  public:
+    explicit JobOptions(const char *text) { count_ = cupsParseOptions(text, 0, &options_); }
+    ~JobOptions() { cupsFreeOptions(count_, options_); }
+    JobOptions(const JobOptions &) = delete;
+    JobOptions &operator=(const JobOptions &) = delete;
+    [[nodiscard]] const char *get(std::string_view name) const {
+        const std::string key(name);
+        return cupsGetOption(key.c_str(), count_, options_);
+    }
+    [[nodiscard]] bool is(const PDFDocInfoRecord &info, std::string_view name,
+                          std::string_view value) const {
+        std::string key(info.optionPrefix.view());
+        key += name;
+        const char *found = get(key);
+        return found != nullptr && value == found;
+    }
+
+  private:
+    int count_ = 0;
+    cups_option_t *options_ = nullptr;
+};
+
+// Decimal value of an option, saturated to int: option text comes from the job.
+int decimalValue(const char *text) {
+    const long long value = std::strtoll(text, nullptr, 10);
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+int checkNumPages(const JobOptions &options, PDFDocInfoRecord &info) {
+    const char *copiesText = options.get(kCopiesKey);
+    if (copiesText == nullptr)
+        return 0;
+    const int copies = decimalValue(copiesText);
+    if (copies < 2)
+        return 0;
+    long long total = 0;
+    if (const char *totalText = options.get(kTotalSidesKey); totalText != nullptr) {
+        total = decimalValue(totalText);
+    } else {
+        const char *contentType = std::getenv("CONTENT_TYPE");
+        if (contentType == nullptr || std::string_view(contentType) != "application/postscript")
+            return 0;
+        total = static_cast<long long>(info.pageCount) * copies;
+    }
+    if (const char *pageSet = options.get("page-set"); pageSet != nullptr) {
+        if (std::string_view(pageSet) == "odd")
+            info.lastPage =
+                static_cast<int>(std::clamp<long long>(total / 2 + total % 2, INT_MIN, INT_MAX));
+        else if (std::string_view(pageSet) == "even")
+            info.lastPage = static_cast<int>(std::clamp<long long>(total / 2, INT_MIN, INT_MAX));
+    }
+    if (info.pageCount <= total / copies)
+        return 0;
+    const char *collate = options.get("Collate");
+    if (collate == nullptr)
+        return 1;
+    if (std::string_view(collate) == "true") {
+        info.lastPage = info.pageCount / copies;
+        info.pageStep = 1;
+    } else {
+        info.lastPage = info.pageCount;
+        info.pageStep = copies;
+    }
+    return 1;
+}
+
+int checkMSIOrientation(const JobOptions &options, PDFDocInfoRecord &info) {
+    if (options.is(info, "InputSlot", "BypassTray") &&
+        (options.is(info, "MSILeadingEdge", "LongEdgeR") ||
+         options.is(info, "MSILeadingEdge", "ShortEdgeR"))) {
+        info.rotation += 180;
+        return 1;
+    }
+    return 0;
+}
+
+int checkTurnPage(const JobOptions &options, PDFDocInfoRecord &info) {
+    if (options.is(info, "TurnPage", "true")) {
+        info.rotation += 180;
+        return 1;
+    }
+    return 0;
+}
+
+int checkRasterMode(const JobOptions &options, PDFDocInfoRecord &info) {
+    if (options.is(info, "PDFRasterizedMode", "true")) {
+        info.rasterize = 1;
+        return 1;
+    }
+    return 0;
+}
+
+std::string matrixText(const PageMatrix &m) {
+    std::string text = "q\n";
+    for (const double v : {m.a, m.b, m.c, m.d, m.e, m.f}) {
+        // Exact zeros keep sin/cos residue out of the content.
+        text += QUtil::double_to_string(std::abs(v) < 1e-9 ? 0.0 : v, 6);
+        text += ' ';
+    }
+    text += "cm\n";
+    return text;
+}
+
+} // namespace
+
+void pdfDocInfo_init(const char *path, PDFDocInfoRecord &info) {
+    info.document.reset();
+    info.pageCount = 0;
+    info.lastPage = 0;
+    info.pageStep = 1;
+    info.rotation = 0;
+    info.rasterize = 0;
+    if (path != nullptr && *path != '\0') {
+        auto handle = std::make_shared<PDFDocumentHandle>();
+        handle->path = path;
+        try {
+            handle->pdf = std::make_unique<QPDF>();
+            handle->pdf->setSuppressWarnings(true);
+            handle->pdf->processFile(path);
+            const std::size_t pages = handle->pdf->getAllPages().size();
+            info.pageCount = info.lastPage =
+                static_cast<int>(std::min<std::size_t>(pages, INT_MAX));
+            info.document = std::move(handle);
+        } catch (const std::exception &) {
+            // Not a PDF, damaged beyond repair, or locked by a password.
+            Utlfputs("CGPDFDocumentCreateWithURL error\n", stderr);
+            return;
+        }
+    }
+    info.optionPrefix = "QZ";
+}
+
+void pdfDocInfo_close(PDFDocInfoRecord &info) {
+    info.outputContext.reset();
+    info.document.reset();
+}
+
+int CheckIfNeedEdit(char **argv, PDFDocInfoRecord &info) {
+    const JobOptions options(argv[5]);
+    int need = 0;
+    need |= checkNumPages(options, info);
+    need |= checkMSIOrientation(options, info);
+    need |= checkTurnPage(options, info);
+    need |= checkRasterMode(options, info);
+    return need;
+}
+
+PageMatrix setContextCTM(int rotation, double x, double y, double w, double h) {
+    const int r = ((rotation % 360) + 360) % 360;
+    double tx = 0;
+    double ty = 0;
+    if (r == 180) {
+        // Turning about the origin lands the box on (-w, -h); move it back onto itself. A box
+        // that does not start at the origin needs its origin counted twice as well.
+        tx = std::trunc(w) + 2 * x;
+        ty = std::trunc(h) + 2 * y;
+    }
+    const double rad = r * std::numbers::pi / 180.0;
+    const double cs = std::cos(rad);
+    const double sn = std::sin(rad);
+    // translate, then rotate: [cos sin -sin cos tx ty]
+    return PageMatrix{cs, sn, -sn, cs, tx, ty};
+}
+
+bool processPDF(PDFDocInfoRecord &info) {
+    if (info.lastPage <= 0)
+        return true;
+    if (!info.document || !info.outputContext)
+        return false;
+    QPDF &in = *info.document->pdf;
+    QPDF &out = *info.outputContext->pdf;
+    const int step = std::max(info.pageStep, 1);
+    const int r = ((info.rotation % 360) + 360) % 360;
+    QPDFPageDocumentHelper inPages(in);
+    if (r != 0) // annotations would stay unturned: draw their appearances into the pages
+        inPages.flattenAnnotations(an_print);
+    const std::vector<QPDFPageObjectHelper> pages = inPages.getAllPages();
+    QPDFPageDocumentHelper outPages(out);
+    for (long long p = 1; p <= info.lastPage; p += step) {
+        if (p > static_cast<long long>(pages.size()))
+            return false;
+        outPages.addPage(pages[static_cast<std::size_t>(p - 1)], false);
+        if (r == 0)
+            continue;
+        QPDFPageObjectHelper page(out.getAllPages().back());
+        const QPDFObjectHandle::Rectangle box = page.getMediaBox(true).getArrayAsRectangle();
+        const PageMatrix m =
+            setContextCTM(info.rotation, box.llx, box.lly, box.urx - box.llx, box.ury - box.lly);
+        page.addPageContents(QPDFObjectHandle::newStream(&out, matrixText(m)), true);
+        page.addPageContents(QPDFObjectHandle::newStream(&out, "\nQ\n"), false);
+        page.getObjectHandle().removeKey("/Annots");
+    }
+    return true;
+}
+
+int PreProcess(PDFDocInfoRecord &info, DocumentPath &path) {
+    char tempPath[128] = {};
+    cups_file_t *file = cupsTempFile2(tempPath, sizeof tempPath);
+    if (file == nullptr)
+        return 0;
+    cupsFileClose(file);
+    path = tempPath;
+
+    bool ok = false;
+    try {
+        auto writer = std::make_shared<PDFWriterHandle>();
+        writer->path = tempPath;
+        writer->pdf = std::make_unique<QPDF>();
+        writer->pdf->setSuppressWarnings(true);
+        writer->pdf->emptyPDF();
+        info.outputContext = writer;
+        ok = info.rasterize != 0 ? processImage(info) : processPDF(info);
+        if (ok) {
+            QPDFWriter w(*writer->pdf, tempPath);
+            w.setStreamDataMode(qpdf_s_preserve);
+            w.setNewlineBeforeEndstream(false);
+            w.write();
+        }
+    } catch (const std::exception &) {
+        ok = false;
+    }
+    info.outputContext.reset();
+    if (!ok) {
+        unlink(tempPath); // the unfinished file is of no use
+        return 0;
+    }
+    return 1;
+}

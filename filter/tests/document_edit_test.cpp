@@ -1,0 +1,261 @@
+// The edit decision, the page writer and the raster writer on PDFs made by the tests.
+#include "document_fixture.h"
+#include "document_private.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+using namespace qztest;
+
+namespace {
+
+struct EditCase {
+    const char *name;
+    const char *options;
+    int pageCount;
+    const char *contentType;
+    int need, lastPage, pageStep, rotation, rasterize;
+    friend void PrintTo(const EditCase &c, std::ostream *os) { *os << c.name; }
+};
+
+#define COPIES "com.apple.print.PrintSettings.PMCopies..n."
+#define SIDES "com.apple.print.PrintSettings.PMTotalSidesImaged..n."
+
+class CheckIfNeedEditTable : public testing::TestWithParam<EditCase> {};
+
+TEST_P(CheckIfNeedEditTable, SetsTheEdit) {
+    const EditCase &c = GetParam();
+    std::optional<ScopedEnv> type;
+    if (c.contentType != nullptr)
+        type.emplace("CONTENT_TYPE", c.contentType);
+    else
+        unsetenv("CONTENT_TYPE");
+    PDFDocInfoRecord info;
+    info.optionPrefix = "QZ";
+    info.pageCount = info.lastPage = c.pageCount;
+    info.pageStep = 1;
+    char *argv[] = {nullptr, nullptr, nullptr, nullptr, nullptr, const_cast<char *>(c.options)};
+    EXPECT_EQ(CheckIfNeedEdit(argv, info), c.need);
+    EXPECT_EQ(info.lastPage, c.lastPage);
+    EXPECT_EQ(info.pageStep, c.pageStep);
+    EXPECT_EQ(info.rotation, c.rotation);
+    EXPECT_EQ(info.rasterize, c.rasterize);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, CheckIfNeedEditTable,
+    testing::Values(
+        EditCase{"none", "Collate=true", 6, nullptr, 0, 6, 1, 0, 0},
+        EditCase{"copiesOne", COPIES "=1 " SIDES "=6", 6, nullptr, 0, 6, 1, 0, 0},
+        EditCase{"collated", COPIES "=2 " SIDES "=6 Collate=true", 6, nullptr, 1, 3, 1, 0, 0},
+        EditCase{"uncollated", COPIES "=2 " SIDES "=6 Collate=false", 6, nullptr, 1, 6, 2, 0, 0},
+        EditCase{"collateAbsent", COPIES "=2 " SIDES "=6", 6, nullptr, 1, 6, 1, 0, 0},
+        EditCase{"notPreCopied", COPIES "=2 " SIDES "=12 Collate=true", 6, nullptr, 0, 6, 1, 0, 0},
+        EditCase{"noTotal", COPIES "=2 Collate=true", 6, nullptr, 0, 6, 1, 0, 0},
+        // PostScript input counts its own pages times the copies: never more than that.
+        EditCase{"postscript", COPIES "=2 Collate=true", 6, "application/postscript", 0, 6, 1, 0,
+                 0},
+        EditCase{"pageSetOdd", COPIES "=2 " SIDES "=7 page-set=odd", 9, nullptr, 1, 4, 1, 0, 0},
+        EditCase{"pageSetEven", COPIES "=2 " SIDES "=7 page-set=even", 9, nullptr, 1, 3, 1, 0, 0},
+        EditCase{"hugeNumbers", COPIES "=99999999999999 " SIDES "=99999999999999", 6, nullptr, 1, 6,
+                 1, 0, 0},
+        EditCase{"turn", "QZTurnPage=true", 4, nullptr, 1, 4, 1, 180, 0},
+        EditCase{"turnFalse", "QZTurnPage=false", 4, nullptr, 0, 4, 1, 0, 0},
+        EditCase{"manualFeedLong", "QZInputSlot=BypassTray QZMSILeadingEdge=LongEdgeR", 4, nullptr,
+                 1, 4, 1, 180, 0},
+        EditCase{"manualFeedShort", "QZInputSlot=BypassTray QZMSILeadingEdge=ShortEdgeR", 4,
+                 nullptr, 1, 4, 1, 180, 0},
+        EditCase{"manualFeedPlain", "QZInputSlot=BypassTray QZMSILeadingEdge=LongEdge", 4, nullptr,
+                 0, 4, 1, 0, 0},
+        EditCase{"otherTray", "QZInputSlot=Tray1 QZMSILeadingEdge=LongEdgeR", 4, nullptr, 0, 4, 1,
+                 0, 0},
+        EditCase{"twoTurns", "QZTurnPage=true QZInputSlot=BypassTray QZMSILeadingEdge=LongEdgeR", 4,
+                 nullptr, 1, 4, 1, 360, 0},
+        EditCase{"raster", "QZPDFRasterizedMode=true", 4, nullptr, 1, 4, 1, 0, 1},
+        EditCase{"unprefixed", "TurnPage=true PDFRasterizedMode=true", 4, nullptr, 0, 4, 1, 0, 0}),
+    [](const testing::TestParamInfo<EditCase> &i) { return std::string(i.param.name); });
+
+TEST(PageTransform, TurnsWithinTheBox) {
+    const PageMatrix turned = setContextCTM(180, 0, 0, 595.3, 841.9);
+    EXPECT_DOUBLE_EQ(turned.a, -1);
+    EXPECT_NEAR(turned.b, 0, 1e-12);
+    EXPECT_DOUBLE_EQ(turned.d, -1);
+    EXPECT_DOUBLE_EQ(turned.e, 595); // whole points
+    EXPECT_DOUBLE_EQ(turned.f, 841);
+    const PageMatrix full = setContextCTM(360, 0, 0, 595, 842);
+    EXPECT_DOUBLE_EQ(full.a, 1);
+    EXPECT_DOUBLE_EQ(full.e, 0);
+    // A box away from the origin is turned onto itself, not off the page.
+    const PageMatrix offset = setContextCTM(-180, 10, 20, 100, 200);
+    EXPECT_DOUBLE_EQ(offset.e, 120);
+    EXPECT_DOUBLE_EQ(offset.f, 240);
+}
+
+// A collected PDF opened and rewritten, as ProcessData does with it.
+class RewriteTest : public testing::Test {
+  protected:
+    RewriteTest() : tmp_("TMPDIR", dir_.path()) {}
+
+    // Opens `pdf`, applies `options`, rewrites; returns PreProcess's result.
+    int rewrite(const std::string &pdf, const char *options) {
+        pdfDocInfo_init(pdf.c_str(), info_);
+        char *argv[] = {nullptr, nullptr, nullptr, nullptr, nullptr, const_cast<char *>(options)};
+        (void)CheckIfNeedEdit(argv, info_);
+        const int done = PreProcess(info_, out_);
+        pdfDocInfo_close(info_);
+        return done;
+    }
+    std::vector<QPDFPageObjectHelper> outPages() {
+        result_ = std::make_unique<QPDF>();
+        result_->processFile(out_.c_str());
+        return QPDFPageDocumentHelper(*result_).getAllPages();
+    }
+    std::vector<std::string> pageNames() {
+        std::vector<std::string> names;
+        for (QPDFPageObjectHelper &page : outPages()) {
+            const std::string content = pageContent(page);
+            const auto at = content.find("(page ");
+            names.push_back(at == std::string::npos
+                                ? "?"
+                                : content.substr(at + 6, content.find(')', at) - at - 6));
+        }
+        return names;
+    }
+    TempFolder dir_;
+    ScopedEnv tmp_;
+    PDFDocInfoRecord info_;
+    DocumentPath out_;
+    std::unique_ptr<QPDF> result_;
+};
+
+TEST_F(RewriteTest, KeepsOneCopyOfAPreCopiedDocument) {
+    writePdf(dir_ / "in.pdf", std::vector(6, kA4));
+    ASSERT_EQ(rewrite(dir_ / "in.pdf", COPIES "=2 " SIDES "=6 Collate=true"), 1);
+    EXPECT_EQ(pageNames(), (std::vector<std::string>{"1", "2", "3"}));
+    ASSERT_EQ(rewrite(dir_ / "in.pdf", COPIES "=2 " SIDES "=6 Collate=false"), 1);
+    EXPECT_EQ(pageNames(), (std::vector<std::string>{"1", "3", "5"}));
+    struct stat st {};
+    ASSERT_EQ(stat(out_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(RewriteTest, TurnsPagesLosslessly) {
+    writePdf(dir_ / "in.pdf", {kA4, kA3});
+    ASSERT_EQ(rewrite(dir_ / "in.pdf", "QZTurnPage=true"), 1);
+    auto pages = outPages();
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pageContent(pages[0]).rfind("q\n-1 0 0 -1 595 842 cm\n", 0), 0u);
+    EXPECT_EQ(pageContent(pages[1]).rfind("q\n-1 0 0 -1 842 1191 cm\n", 0), 0u);
+    for (auto &page : pages) {
+        EXPECT_NE(pageContent(page).find("(page "), std::string::npos); // text kept as text
+        EXPECT_TRUE(page.getAttribute("/Resources", false).getKey("/Font").hasKey("/F1"));
+    }
+    EXPECT_EQ(pages[1].getMediaBox().getArrayAsRectangle().ury, 1191);
+}
+
+TEST_F(RewriteTest, TwoTurnsRewriteUnturned) {
+    writePdf(dir_ / "in.pdf", {kA4, kA4});
+    ASSERT_EQ(rewrite(dir_ / "in.pdf",
+                      "QZTurnPage=true QZInputSlot=BypassTray QZMSILeadingEdge=ShortEdgeR"),
+              1);
+    EXPECT_EQ(pageNames(), (std::vector<std::string>{"1", "2"}));
+    for (auto &page : outPages())
+        EXPECT_EQ(pageContent(page).find(" cm\n"), std::string::npos);
+}
+
+// Reads one RGB pixel of the page's image, rows from the top.
+std::array<int, 3> pixel(QPDFPageObjectHelper page, int x, int y) {
+    QPDFObjectHandle image =
+        page.getAttribute("/Resources", false).getKey("/XObject").getKey("/Im0");
+    const int width = image.getDict().getKey("/Width").getIntValueAsInt();
+    auto data = image.getStreamData(qpdf_dl_generalized);
+    const unsigned char *p = data->getBuffer() + (static_cast<std::size_t>(y) * width + x) * 3;
+    return {p[0], p[1], p[2]};
+}
+
+TEST_F(RewriteTest, RastersEachPageAtItsOwnSize) {
+    writePdf(dir_ / "in.pdf", {kA4, kA3});
+    ASSERT_EQ(rewrite(dir_ / "in.pdf", "QZPDFRasterizedMode=true"), 1);
+    auto pages = outPages();
+    ASSERT_EQ(pages.size(), 2u);
+    const int sizes[2][2] = {{2479, 3508}, {3508, 4962}};
+    for (int i = 0; i < 2; ++i) {
+        QPDFObjectHandle image =
+            pages[i].getAttribute("/Resources", false).getKey("/XObject").getKey("/Im0");
+        EXPECT_EQ(image.getDict().getKey("/Width").getIntValueAsInt(), sizes[i][0]);
+        EXPECT_EQ(image.getDict().getKey("/Height").getIntValueAsInt(), sizes[i][1]);
+        EXPECT_EQ(image.getDict().getKey("/Filter").getName(), "/FlateDecode");
+        EXPECT_EQ(pageContent(pages[i]).find("(page "), std::string::npos); // no text left
+    }
+    EXPECT_EQ(pages[1].getMediaBox().getArrayAsRectangle().urx, 842);
+    // The black square sits in the lower left corner, over white.
+    EXPECT_EQ(pixel(pages[0], 20, 3508 - 20), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ(pixel(pages[0], 2479 - 20, 20), (std::array<int, 3>{255, 255, 255}));
+}
+
+TEST_F(RewriteTest, RasterTurnedPutsTheCornerOpposite) {
+    writePdf(dir_ / "in.pdf", {kA4});
+    ASSERT_EQ(rewrite(dir_ / "in.pdf", "QZPDFRasterizedMode=true QZTurnPage=true"), 1);
+    auto pages = outPages();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pixel(pages[0], 2479 - 20, 20), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ(pixel(pages[0], 20, 3508 - 20), (std::array<int, 3>{255, 255, 255}));
+}
+
+TEST_F(RewriteTest, MissingPageFailsAndLeavesNoFile) {
+    writePdf(dir_ / "in.pdf", {kA4, kA4});
+    for (int raster = 0; raster < 2; ++raster) {
+        pdfDocInfo_init((dir_ / "in.pdf").c_str(), info_);
+        info_.lastPage = 3;
+        info_.rasterize = raster;
+        EXPECT_EQ(PreProcess(info_, out_), 0);
+        EXPECT_FALSE(std::filesystem::exists(out_.str()));
+        pdfDocInfo_close(info_);
+    }
+}
+
+TEST_F(RewriteTest, OversizedRasterPageFails) {
+    writePdf(dir_ / "in.pdf", {{14400, 14400}});
+    EXPECT_EQ(rewrite(dir_ / "in.pdf", "QZPDFRasterizedMode=true"), 0);
+}
+
+// Inputs that are not usable PDFs: one message, no pages, and a rewrite gives an empty PDF.
+TEST_F(RewriteTest, UnreadableInputs) {
+    writeFile(dir_ / "text.pdf", "hello, not a PDF\n");
+    writeFile(dir_ / "empty.pdf", "");
+    writeFile(dir_ / "damaged.pdf", "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >>\n%%EOF");
+    {
+        QPDF locked;
+        locked.emptyPDF();
+        const std::string lockedPath = dir_ / "locked.pdf"; // the writer keeps the pointer
+        QPDFWriter w(locked, lockedPath.c_str());
+        w.setR6EncryptionParameters("user", "owner", true, true, true, true, true, true,
+                                    qpdf_r3p_full, true);
+        w.write();
+    }
+    for (const char *name : {"text.pdf", "empty.pdf", "damaged.pdf", "locked.pdf", "missing.pdf"}) {
+        testing::internal::CaptureStderr();
+        pdfDocInfo_init((dir_ / name).c_str(), info_);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "CGPDFDocumentCreateWithURL error\n")
+            << name;
+        EXPECT_EQ(info_.pageCount, 0) << name;
+        EXPECT_TRUE(info_.optionPrefix.empty()) << name;
+        pdfDocInfo_close(info_);
+    }
+    ASSERT_EQ(rewrite(dir_ / "text.pdf", "TurnPage=true"), 1);
+    EXPECT_TRUE(outPages().empty());
+}
+
+TEST_F(RewriteTest, ZeroPageDocument) {
+    writePdf(dir_ / "zero.pdf", {});
+    pdfDocInfo_init((dir_ / "zero.pdf").c_str(), info_);
+    EXPECT_EQ(info_.pageCount, 0);
+    EXPECT_EQ(info_.optionPrefix, "QZ");
+    pdfDocInfo_close(info_);
+    ASSERT_EQ(rewrite(dir_ / "zero.pdf", "QZPDFRasterizedMode=true"), 1);
+    EXPECT_TRUE(outPages().empty());
+}
+
+} // namespace

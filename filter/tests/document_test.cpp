@@ -1,0 +1,164 @@
+// ProcessData with a real child filter and WritePDFData: the arguments the conversion filter
+// gets, the collected file, the files left behind, and the copy into the job stream.
+#include "document_fixture.h"
+#include "document_private.h"
+#include "output.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+using namespace qztest;
+
+namespace {
+
+constexpr const char *kPpd = "*PPD-Adobe: \"4.3\"\n"
+                             "*FormatVersion: \"4.3\"\n"
+                             "*FileVersion: \"1.0\"\n"
+                             "*LanguageVersion: English\n"
+                             "*LanguageEncoding: ISOLatin1\n"
+                             "*PCFileName: \"QZTEST.PPD\"\n"
+                             "*Manufacturer: \"QZ\"\n"
+                             "*Product: \"(QZ Test)\"\n"
+                             "*ModelName: \"QZ Test\"\n"
+                             "*ShortNickName: \"QZ Test\"\n"
+                             "*NickName: \"QZ Test\"\n"
+                             "*PSVersion: \"(3010.000) 0\"\n"
+                             "*cupsFilter: \"application/pdf 0 QZACMMCFilter\"\n";
+
+// A CUPS layout of the test's own: one table, a filter folder with a conversion filter that
+// records its arguments and sends the source PDF (or what the test scripts).
+class ProcessDataTest : public testing::Test {
+  protected:
+    ProcessDataTest()
+        : data_("CUPS_DATADIR", dir_.path()), root_("CUPS_SERVERROOT", dir_ / "etc"),
+          bin_("CUPS_SERVERBIN", dir_.path()), ppd_("PPD", dir_ / "q.ppd"),
+          tmp_("TMPDIR", dir_ / "tmp"), args_("QZ_ARGS_FILE", dir_ / "args"),
+          source_("QZ_SOURCE_PDF", dir_ / "in.pdf") {
+        for (const char *sub : {"mime", "etc", "filter", "tmp"})
+            std::filesystem::create_directories(dir_ / sub);
+        writeFile(dir_ / "q.ppd", kPpd);
+        writeFile(dir_ / "mime/t.convs", "application/pdf application/vnd.cups-pdf 10 fakepdf\n");
+        setFilter("cat \"$QZ_SOURCE_PDF\"");
+        writePdf(dir_ / "in.pdf", std::vector(4, kA4), false);
+    }
+    void setFilter(const std::string &body) {
+        writeFile(
+            dir_ / "filter/fakepdf",
+            "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$QZ_ARGS_FILE\"\n" +
+                body + "\n",
+            true);
+    }
+    int run(std::vector<const char *> args) {
+        argv_.assign(args.begin(), args.end());
+        argv_.push_back(nullptr);
+        return ProcessData(static_cast<int>(args.size()), const_cast<char **>(argv_.data()), path_,
+                           info_);
+    }
+    std::vector<std::string> tempFiles() {
+        std::vector<std::string> names;
+        for (const auto &entry : std::filesystem::directory_iterator(dir_ / "tmp"))
+            names.push_back(entry.path().string());
+        return names;
+    }
+    TempFolder dir_;
+    ScopedEnv data_, root_, bin_, ppd_, tmp_, args_, source_;
+    std::vector<const char *> argv_;
+    DocumentPath path_;
+    PDFDocInfoRecord info_;
+};
+
+TEST_F(ProcessDataTest, PassesTheFourArgumentLayouts) {
+    const std::string turned = "Collate=true orientation-requested=4 sides=one-sided";
+    struct Case {
+        std::vector<const char *> argv;
+        const char *expected; // from argv[1]: a script cannot see its argv[0]
+    } const cases[] = {
+        {{"QZACMMCFilter", "7", "ann", "doc", "1", turned.c_str()},
+         "7\nann\ndoc\n1\nCollate=true sides=one-sided\n"},
+        {{"QZACMMCFilter", "7", "ann", "doc", "1", "sides=one-sided"},
+         "7\nann\ndoc\n1\nsides=one-sided\n"},
+        {{"QZACMMCFilter", "7", "ann", "doc", "2", "sides=one-sided", "/in/file"},
+         "7\nann\ndoc\n2\nsides=one-sided\n/in/file\n"},
+        {{"QZACMMCFilter", "7", "ann", "doc", "2", turned.c_str(), "/in/file", "extra"},
+         "7\nann\ndoc\n2\nCollate=true sides=one-sided\n/in/file\n"},
+    };
+    for (const Case &c : cases) {
+        ASSERT_EQ(run(c.argv), 1);
+        EXPECT_EQ(readFile(dir_ / "args"), c.expected);
+        // Nothing to edit: the collected file is the document, byte for byte, owner-only.
+        ASSERT_EQ(tempFiles(), std::vector<std::string>{path_.str()});
+        EXPECT_EQ(readFile(path_.str()), readFile(dir_ / "in.pdf"));
+        struct stat st {};
+        ASSERT_EQ(stat(path_.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        std::filesystem::remove(path_.str());
+    }
+}
+
+TEST_F(ProcessDataTest, EditReplacesTheCollectedFile) {
+    ASSERT_EQ(run({"f", "1", "u", "t", "1", "QZTurnPage=true"}), 1);
+    ASSERT_EQ(tempFiles(), std::vector<std::string>{path_.str()});
+    QPDF out;
+    out.processFile(path_.c_str());
+    EXPECT_EQ(out.getAllPages().size(), 4u);
+    EXPECT_FALSE(info_.document); // closed
+}
+
+TEST_F(ProcessDataTest, FilterThatSendsNothingOrGarbage) {
+    for (const char *body :
+         {"exit 0", "echo not a pdf", "head -c 300 \"$QZ_SOURCE_PDF\"", "exec 1>&-; sleep 0"}) {
+        setFilter(body);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(run({"f", "1", "u", "t", "1", "a=b"}), 1) << body;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "CGPDFDocumentCreateWithURL error\n")
+            << body;
+        EXPECT_EQ(tempFiles(), std::vector<std::string>{path_.str()}) << body;
+        std::filesystem::remove(path_.str());
+    }
+}
+
+TEST_F(ProcessDataTest, NoConversionLineRunsTheFolderAndCollectsNothing) {
+    writeFile(dir_ / "mime/t.convs", "image/png application/vnd.cups-pdf 10 fakepdf\n");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run({"f", "1", "u", "t", "1", "a=b"}), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "CGPDFDocumentCreateWithURL error\n");
+    EXPECT_EQ(std::filesystem::file_size(path_.str()), 0u);
+}
+
+TEST_F(ProcessDataTest, SetUpFailures) {
+    writeFile(dir_ / "mime/t.convs", "application/pdf application/vnd.cups-pdf 10 nosuchfilter\n");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run({"f", "1", "u", "t", "1", "a=b"}), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "access bestFilterPath error\n");
+    EXPECT_TRUE(path_.empty());
+    EXPECT_EQ(run({"f", "1", "u", "t", "1"}), 0); // no option argument
+    EXPECT_TRUE(tempFiles().empty());
+}
+
+TEST_F(ProcessDataTest, WritePDFDataCopiesEveryByteAndDeletes) {
+    ASSERT_EQ(run({"f", "1", "u", "t", "1", "a=b"}), 1);
+    const std::string expected = readFile(dir_ / "in.pdf");
+    ASSERT_NE(expected.back(), '\n'); // ends without a line feed
+    FILE *copy = std::tmpfile();
+    gJobFilefp = copy;
+    testing::internal::CaptureStdout();
+    WritePDFData(path_.c_str());
+    std::fflush(stdout);
+    const std::string written = testing::internal::GetCapturedStdout();
+    gJobFilefp = nullptr;
+    EXPECT_EQ(written, expected);
+    std::rewind(copy);
+    std::string copied(expected.size() + 1, '\0');
+    copied.resize(std::fread(copied.data(), 1, copied.size(), copy));
+    std::fclose(copy);
+    EXPECT_EQ(copied, expected);
+    EXPECT_FALSE(std::filesystem::exists(path_.str()));
+
+    testing::internal::CaptureStdout();
+    WritePDFData((dir_ / "missing.pdf").c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+} // namespace

@@ -1,0 +1,132 @@
+#include "identity.h"
+
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace qz::platform {
+
+namespace {
+
+std::string g_adminGroup(kDefaultAdministratorGroup);
+
+// The reentrant lookups want a caller buffer; grow it while they answer ERANGE.
+template <typename Call> void withBuffer(Call call) {
+    std::vector<char> buffer(1024);
+    while (call(buffer.data(), buffer.size()) == ERANGE && buffer.size() < (1u << 20))
+        buffer.resize(buffer.size() * 2);
+}
+
+UserRecord toUser(const passwd &pw) {
+    return UserRecord{pw.pw_name, pw.pw_uid, pw.pw_gid};
+}
+
+GroupRecord toGroup(const group &gr) {
+    GroupRecord out{gr.gr_name, gr.gr_gid, {}};
+    for (char **m = gr.gr_mem; m && *m; ++m)
+        out.members.emplace_back(*m);
+    return out;
+}
+
+} // namespace
+
+std::optional<UserRecord> lookupUser(std::string_view name) {
+    const std::string key(name);
+    if (key.empty() || key.find('\0') != std::string::npos)
+        return std::nullopt;
+    std::optional<UserRecord> out;
+    withBuffer([&](char *buffer, std::size_t size) {
+        passwd record{};
+        passwd *result = nullptr;
+        const int rc = getpwnam_r(key.c_str(), &record, buffer, size, &result);
+        if (rc == 0 && result != nullptr)
+            out = toUser(record);
+        return rc;
+    });
+    return out;
+}
+
+std::optional<UserRecord> lookupUser(uid_t uid) {
+    std::optional<UserRecord> out;
+    withBuffer([&](char *buffer, std::size_t size) {
+        passwd record{};
+        passwd *result = nullptr;
+        const int rc = getpwuid_r(uid, &record, buffer, size, &result);
+        if (rc == 0 && result != nullptr)
+            out = toUser(record);
+        return rc;
+    });
+    return out;
+}
+
+std::optional<GroupRecord> lookupGroup(std::string_view name) {
+    const std::string key(name);
+    if (key.empty() || key.find('\0') != std::string::npos)
+        return std::nullopt;
+    std::optional<GroupRecord> out;
+    withBuffer([&](char *buffer, std::size_t size) {
+        group record{};
+        group *result = nullptr;
+        const int rc = getgrnam_r(key.c_str(), &record, buffer, size, &result);
+        if (rc == 0 && result != nullptr)
+            out = toGroup(record);
+        return rc;
+    });
+    return out;
+}
+
+std::optional<GroupRecord> lookupGroup(gid_t gid) {
+    std::optional<GroupRecord> out;
+    withBuffer([&](char *buffer, std::size_t size) {
+        group record{};
+        group *result = nullptr;
+        const int rc = getgrgid_r(gid, &record, buffer, size, &result);
+        if (rc == 0 && result != nullptr)
+            out = toGroup(record);
+        return rc;
+    });
+    return out;
+}
+
+std::optional<std::string> realUserName() {
+    auto user = lookupUser(getuid());
+    if (!user)
+        return std::nullopt;
+    return user->name;
+}
+
+bool userIsMemberOfGroup(std::string_view user, std::string_view group) {
+    const auto u = lookupUser(user);
+    const auto g = lookupGroup(group);
+    if (!u || !g)
+        return false;
+    std::vector<gid_t> groups(64);
+    for (;;) {
+        int count = static_cast<int>(groups.size());
+        if (getgrouplist(u->name.c_str(), u->primaryGroup, groups.data(), &count) >= 0) {
+            groups.resize(static_cast<std::size_t>(count));
+            break;
+        }
+        if (count <= static_cast<int>(groups.size()))
+            return false;
+        groups.resize(static_cast<std::size_t>(count));
+    }
+    return std::find(groups.begin(), groups.end(), g->gid) != groups.end();
+}
+
+void setAdministratorGroup(std::string_view group) {
+    g_adminGroup = group.empty() ? std::string(kDefaultAdministratorGroup) : std::string(group);
+}
+
+std::string administratorGroup() {
+    return g_adminGroup;
+}
+
+bool userIsAdministrator(std::string_view user) {
+    return !user.empty() && userIsMemberOfGroup(user, g_adminGroup);
+}
+
+} // namespace qz::platform

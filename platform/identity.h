@@ -1,0 +1,46 @@
+// Local identity service on the POSIX user and group databases: user and group records, group
+// membership, and the administrator test (membership of the administrator group, "admin" unless
+// set otherwise, since distributions name that group differently).
+#pragma once
+
+#include "platform_export.h"
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qz::platform {
+
+struct UserRecord {
+    std::string name;
+    uid_t uid = 0;
+    gid_t primaryGroup = 0;
+};
+
+struct GroupRecord {
+    std::string name;
+    gid_t gid = 0;
+    std::vector<std::string> members; // listed members; primary members are not listed
+};
+
+[[nodiscard]] QZ_PLATFORM_API std::optional<UserRecord> lookupUser(std::string_view name);
+[[nodiscard]] QZ_PLATFORM_API std::optional<UserRecord> lookupUser(uid_t uid);
+[[nodiscard]] QZ_PLATFORM_API std::optional<GroupRecord> lookupGroup(std::string_view name);
+[[nodiscard]] QZ_PLATFORM_API std::optional<GroupRecord> lookupGroup(gid_t gid);
+
+// Login name of the process's real user; nullopt when the user database does not know it.
+[[nodiscard]] QZ_PLATFORM_API std::optional<std::string> realUserName();
+
+// True when the user's primary or supplementary groups (getgrouplist) include the group.
+[[nodiscard]] QZ_PLATFORM_API bool userIsMemberOfGroup(std::string_view user,
+                                                       std::string_view group);
+
+inline constexpr std::string_view kDefaultAdministratorGroup = "admin";
+QZ_PLATFORM_API void setAdministratorGroup(std::string_view group); // empty: the default
+[[nodiscard]] QZ_PLATFORM_API std::string administratorGroup();
+[[nodiscard]] QZ_PLATFORM_API bool userIsAdministrator(std::string_view user);
+
+} // namespace qz::platform
