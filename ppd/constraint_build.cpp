@@ -81,21 +81,23 @@ std::span<const OptionPosition> OptionLocator::matches(std::string_view keyword)
 void addO1O2(OptionLocator &locator, ConstraintTable &table, const ppd_const_t &constraint) {
     const std::span<const OptionPosition> found1 = locator.matches(constraint.option1);
     const std::vector<OptionPosition> firsts(found1.begin(), found1.end());
-    const std::span<const OptionPosition> seconds = locator.matches(constraint.option2);
-    std::string key;
+    // The option 2 keys are the same for every option 1 choice: make them once.
+    std::vector<std::string> keys;
+    for (OptionPosition pos2 : locator.matches(constraint.option2)) {
+        const ppd_option_t *option2 = locator.option(pos2);
+        for (int c2 = 0; c2 < option2->num_choices; ++c2)
+            if (qualifies(option2, c2)) {
+                std::string key;
+                keyOf(key, option2->keyword, option2->choices[c2].choice);
+                keys.push_back(std::move(key));
+            }
+    }
     for (OptionPosition pos1 : firsts) {
         const ppd_option_t *option1 = locator.option(pos1);
-        for (int c1 = 0; c1 < option1->num_choices; ++c1) {
-            if (!qualifies(option1, c1))
-                continue;
-            for (OptionPosition pos2 : seconds) {
-                const ppd_option_t *option2 = locator.option(pos2);
-                for (int c2 = 0; c2 < option2->num_choices; ++c2)
-                    if (qualifies(option2, c2))
-                        table.insert(keyOf(key, option2->keyword, option2->choices[c2].choice),
-                                     positionOf(pos1, c1));
-            }
-        }
+        for (int c1 = 0; c1 < option1->num_choices; ++c1)
+            if (qualifies(option1, c1))
+                for (const std::string &key : keys)
+                    table.insert(key, positionOf(pos1, c1));
     }
 }
 

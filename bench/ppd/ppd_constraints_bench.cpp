@@ -180,10 +180,31 @@ void BM_ReadCacheFile(benchmark::State &state) {
     state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(g.cachePath));
 }
 
+// Peers on the same PPD, for ratios on this shared machine: libcups loading the PPD, and
+// libcups checking all of its constraints against the marked choices once.
+void BM_PeerLibcupsOpen(benchmark::State &state) {
+    GeneratedPPD &g = generated();
+    for (auto _ : state) {
+        ppd_file_t *ppd = ppdOpenFile(g.ppdPath.c_str());
+        benchmark::DoNotOptimize(ppd);
+        ppdClose(ppd);
+    }
+}
+
+void BM_PeerLibcupsConflicts(benchmark::State &state) {
+    GeneratedPPD &g = generated();
+    int conflicts = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(conflicts = ppdConflicts(g.ppd));
+    state.counters["conflicts"] = conflicts;
+}
+
 BENCHMARK(BM_BuildTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshQueries)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshChoiceLists)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadCacheFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeerLibcupsOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeerLibcupsConflicts)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

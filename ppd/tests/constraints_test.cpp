@@ -148,6 +148,26 @@ TEST_F(Constraints, ConflictFollowsTheMarkedChoices) {
     EXPECT_FALSE(IsPPDChoiceConflicted(ppd, nullptr, "QZPunch", "Punch2"));
 }
 
+TEST_F(Constraints, ControlQueryNamesTheForbiddingChoice) {
+    ConstraintTable table;
+    AddConstraintsForKeywords(ppd, &table, kAllKeywords);
+    // MediaType:Transparency is forbidden by QZCover Front, whether marked or not.
+    EXPECT_TRUE(
+        ConstraintEntryNamesChoice(ppd, &table, "MediaType:Transparency", "QZCover", "Front"));
+    EXPECT_FALSE(
+        ConstraintEntryNamesChoice(ppd, &table, "MediaType:Transparency", "QZCover", "Back"));
+    EXPECT_FALSE(
+        ConstraintEntryNamesChoice(ppd, &table, "MediaType:Transparency", "qzcover", "Front"));
+    EXPECT_TRUE(ConstraintEntryNamesChoice(ppd, &table, "QZPunch:Punch3", "PageSize", "A3"));
+    EXPECT_FALSE(ConstraintEntryNamesChoice(ppd, &table, "QZPunch:Nope", "PageSize", "A3"));
+    EXPECT_FALSE(ConstraintEntryNamesChoice(ppd, nullptr, "QZPunch:Punch3", "PageSize", "A3"));
+    EXPECT_FALSE(ConstraintEntryNamesChoice(nullptr, &table, "QZPunch:Punch3", "PageSize", "A3"));
+
+    ConstraintTable far;
+    far.insert("QZPunch:Punch3", {0, 7, 0});
+    EXPECT_FALSE(ConstraintEntryNamesChoice(ppd, &far, "QZPunch:Punch3", "PageSize", "A4"));
+}
+
 TEST_F(Constraints, EntriesPointingOutsideThePPDAreNotMarked) {
     ppdMarkDefaults(ppd);
     ppdMarkOption(ppd, "QZStaple", "Staple2");
