@@ -21,7 +21,7 @@ class SameNamePanel final : public PDEPanel {
     explicit SameNamePanel(PDEPlugInCallback *host) : host_(host) { ++instances; }
     ~SameNamePanel() override { --instances; }
 
-    ui::View *panelView() override { return nullptr; }
+    qz::ui::View *panelView() override { return nullptr; }
     std::string panelName() override { return "Test Pane " + moduleName(); }
     std::string panelKind() override { return "com.example.qz.test." + moduleName(); }
     std::vector<std::string> supportedPPDOptionKeys() override {
