@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -125,12 +126,25 @@ void SelectAppPlugIn(PlugInKind kind);
 [[nodiscard]] std::string_view GetAppClientID();
 [[nodiscard]] std::string_view GetAppBundleID();
 
+// The plug-in's own bundle, found by its identifier in the bundle registry; none when absent.
+[[nodiscard]] std::shared_ptr<platform::Bundle> GetAppBundleRef();
+
 // Part 0: before the first "-"; part 1: after it; other parts give "".
 [[nodiscard]] std::string GetAppResourceName(std::string_view text, int part);
 [[nodiscard]] std::string GetAppResourceNameNS(std::string_view text, int part);
 [[nodiscard]] std::string GetAppFullResourceName(std::string_view name, int mode,
                                                  std::string_view prefix0,
                                                  std::string_view prefix1);
+// Registers the help book of the plug-in's own bundle: the help system's status, or -43 when
+// the bundle or its location is missing.
+int RegisterMyHelpBook();
+void RegisterHelpBook(const platform::Bundle *bundle);
+// Opens a help page of the book titled by the bundle's localized string for `titleKey` ("no
+// translation" when the table lacks it): the status of AHGotoPage, -43 without a bundle or title.
+int GotoHelpPage(const platform::Bundle *bundle, std::string_view page, std::string_view anchor,
+                 std::string_view titleKey);
+// The same with the book named by the bundle's "CFBundleHelpBookName".
+void GotoHelpPage(const platform::Bundle *bundle, std::string_view page, std::string_view anchor);
 // Removes a help book registration from the help system's preference file. This platform keeps
 // no such file, so there is never anything to remove.
 void RemoveHelpCacheForBundleID(const char *bookId);

@@ -2,6 +2,9 @@
 #include "utilities.h"
 #include "utilities_utf8.h"
 
+#include "bundle.h"
+#include "help_viewer.h"
+
 namespace qz::controlkit {
 
 namespace {
@@ -43,6 +46,40 @@ std::string_view GetAppBundleID() {
         return {};
     return g_plugIn == PlugInKind::Features ? "com.tamsolin.qd.pdf15.pde.Features"
                                             : "com.tamsolin.qd.pdf15.pde.Account";
+}
+
+std::shared_ptr<platform::Bundle> GetAppBundleRef() {
+    const std::string_view id = GetAppBundleID();
+    return id.empty() ? nullptr : platform::Bundle::withIdentifier(id);
+}
+
+int RegisterMyHelpBook() {
+    const auto bundle = GetAppBundleRef();
+    if (!bundle || bundle->bundlePath().empty())
+        return kFnfErr;
+    return platform::AHRegisterHelpBook(bundle->bundlePath());
+}
+
+void RegisterHelpBook(const platform::Bundle *bundle) {
+    if (bundle && !bundle->bundlePath().empty())
+        (void)platform::AHRegisterHelpBook(bundle->bundlePath());
+}
+
+int GotoHelpPage(const platform::Bundle *bundle, std::string_view page, std::string_view anchor,
+                 std::string_view titleKey) {
+    if (bundle == nullptr)
+        return kFnfErr;
+    const std::string title = bundle->localizedString(titleKey, {}, platform::kNoTranslation);
+    if (title.empty())
+        return kFnfErr;
+    return platform::AHGotoPage(title, page, anchor);
+}
+
+void GotoHelpPage(const platform::Bundle *bundle, std::string_view page, std::string_view anchor) {
+    if (bundle == nullptr)
+        return;
+    if (const auto title = bundle->helpBookName())
+        (void)platform::AHGotoPage(*title, page, anchor);
 }
 
 std::string GetAppResourceName(std::string_view text, int part) {

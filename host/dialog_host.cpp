@@ -84,6 +84,7 @@ PlugInModule::~PlugInModule() {
 PrintDialog::~PrintDialog() {
     panels_.clear();
     modules_.clear();
+    bundles_.clear();
 }
 
 bool PrintDialog::addPlugIn(const std::filesystem::path &module, std::string_view entry,
@@ -101,6 +102,26 @@ bool PrintDialog::addPlugIn(const std::filesystem::path &module, std::string_vie
         return false;
     }
     modules_.push_back(std::move(loaded));
+    return true;
+}
+
+bool PrintDialog::addBundle(const std::filesystem::path &folder, std::string &error) {
+    auto bundle = platform::Bundle::open(folder, &error);
+    if (!bundle)
+        return false;
+    const auto module = bundle->executablePath();
+    if (!module) {
+        error = folder.string() + ": no module named by " +
+                std::string(platform::Bundle::kExecutableKey);
+        return false;
+    }
+    if (!bundle->identifier().empty())
+        platform::Bundle::registerBundle(bundle);
+    const std::string entry =
+        bundle->factoryEntry().value_or(std::string(platform::kPDEFactoryEntry));
+    if (!addPlugIn(*module, entry, bundle.get(), error))
+        return false;
+    bundles_.push_back(std::move(bundle));
     return true;
 }
 

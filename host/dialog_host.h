@@ -3,6 +3,7 @@
 // loads plug-in modules and collects the panes they offer.
 #pragma once
 
+#include "bundle.h"
 #include "pde_interfaces.h"
 #include "ppd_marking.h"
 #include "print_session.h"
@@ -78,6 +79,10 @@ class PrintDialog {
     // Loads a module and gives its factory the bundle (may be none). False with `error` set.
     [[nodiscard]] bool addPlugIn(const std::filesystem::path &module, std::string_view entry,
                                  platform::Bundle *bundle, std::string &error);
+    // Opens the bundle folder, registers it by identifier, loads the module its Info.json names
+    // through its factory entry (QZCreatePDEPlugIn when it names none) and gives the factory the
+    // bundle. False with `error` set.
+    [[nodiscard]] bool addBundle(const std::filesystem::path &folder, std::string &error);
     // Asks every factory for panes of the print dialog type; returns how many were offered.
     std::size_t offerPanels();
 
@@ -87,6 +92,7 @@ class PrintDialog {
 
   private:
     std::unique_ptr<PrintDialogHost> host_;
+    std::vector<std::shared_ptr<platform::Bundle>> bundles_;
     std::vector<std::unique_ptr<PlugInModule>> modules_;
     std::vector<std::unique_ptr<platform::PDEPanel>> panels_;
 };

@@ -71,7 +71,8 @@ TEST(PrintDialog, LoadsModulesWithSameNamedClassesApart) {
     EXPECT_EQ(summaryValue(*panels[0], "Instances"), "2");
     EXPECT_EQ(summaryValue(*panels[1], "Instances"), "1");
     EXPECT_EQ(panels[0]->summaryInfo()->displayOrder,
-              (std::vector<std::string>{"Module", "Instances"}));
+              (std::vector<std::string>{"Module", "Instances", "Bundle"}));
+    EXPECT_EQ(summaryValue(*panels[0], "Bundle"), "none");
 
     // Panes write into the host's settings and mark through its rule.
     for (auto &panel : panels)
@@ -82,6 +83,23 @@ TEST(PrintDialog, LoadsModulesWithSameNamedClassesApart) {
     EXPECT_STREQ(ppdFindMarkedChoice(dialog.host().ppdFile(), "QZStaple")->choice, "TopLeft");
     panels[1]->PPDOptionKeyValueDidChange("Other", "Transparency");
     EXPECT_EQ(dialog.host().lastMarkResult(), MarkResult::RaisesConflicts);
+}
+
+TEST(PrintDialog, LoadsBundlesAndHandsThemToTheFactories) {
+    PrintDialog dialog(fixtureHost());
+    std::string error;
+    ASSERT_TRUE(dialog.addBundle(QZ_TEST_BUNDLE_A, error)) << error;
+    ASSERT_TRUE(dialog.addBundle(QZ_TEST_BUNDLE_B, error)) << error;
+    ASSERT_TRUE(dialog.addBundle(QZ_TEST_BUNDLE_A, error)) << error;
+    ASSERT_EQ(dialog.offerPanels(), 3u);
+    EXPECT_EQ(summaryValue(*dialog.panels()[0], "Bundle"), "com.example.qz.test.A");
+    EXPECT_EQ(summaryValue(*dialog.panels()[1], "Bundle"), "com.example.qz.test.B");
+    EXPECT_EQ(summaryValue(*dialog.panels()[1], "Module"), "B");
+    EXPECT_EQ(summaryValue(*dialog.panels()[2], "Instances"), "2");
+    EXPECT_NE(platform::Bundle::withIdentifier("com.example.qz.test.B"), nullptr);
+    EXPECT_FALSE(dialog.addBundle(QZ_HOST_TEST_DATA, error)); // no Info.json
+    platform::Bundle::unregisterBundle("com.example.qz.test.A");
+    platform::Bundle::unregisterBundle("com.example.qz.test.B");
 }
 
 TEST(PrintDialog, FactoriesOfferNothingWithoutPPDAndBadModulesFail) {

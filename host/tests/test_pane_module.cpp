@@ -1,6 +1,7 @@
 // A plug-in module for the host tests, built twice with a different QZ_TEST_MODULE. Both builds
 // define the same class names with different behaviour; hidden visibility and RTLD_LOCAL loading
 // must keep them apart in one process.
+#include "bundle.h"
 #include "pde_interfaces.h"
 
 #include <string>
@@ -18,10 +19,12 @@ std::string moduleName() {
 
 class SameNamePanel final : public PDEPanel {
   public:
-    explicit SameNamePanel(PDEPlugInCallback *host) : host_(host) { ++instances; }
+    SameNamePanel(PDEPlugInCallback *host, Bundle *bundle) : host_(host), bundle_(bundle) {
+        ++instances;
+    }
     ~SameNamePanel() override { --instances; }
 
-    ui::View *panelView() override { return nullptr; }
+    qz::ui::View *panelView() override { return nullptr; }
     std::string panelName() override { return "Test Pane " + moduleName(); }
     std::string panelKind() override { return "com.example.qz.test." + moduleName(); }
     std::vector<std::string> supportedPPDOptionKeys() override {
@@ -35,7 +38,8 @@ class SameNamePanel final : public PDEPanel {
         PDESummaryInfo info;
         info.values["Module"] = moduleName();
         info.values["Instances"] = std::to_string(instances);
-        info.displayOrder = {"Module", "Instances"};
+        info.values["Bundle"] = bundle_ ? bundle_->identifier() : "none";
+        info.displayOrder = {"Module", "Instances", "Bundle"};
         return info;
     }
     // Writes a ticket key through the host's settings, as a pane does when printing.
@@ -59,6 +63,7 @@ class SameNamePanel final : public PDEPanel {
 
   private:
     PDEPlugInCallback *host_;
+    Bundle *bundle_;
 };
 
 class SameNameFactory final : public PDEPlugIn {
@@ -75,7 +80,7 @@ class SameNameFactory final : public PDEPlugIn {
         if (type != kPDEPrintDialogType || callback == nullptr || callback->ppdFile() == nullptr)
             return std::nullopt;
         PDEPanelList list;
-        list.push_back(std::make_unique<SameNamePanel>(callback));
+        list.push_back(std::make_unique<SameNamePanel>(callback, bundle_));
         return list;
     }
 
