@@ -40,10 +40,11 @@ void BasePrintPanel::terminate() {
     printerId_.clear();
 }
 
-bool BasePrintPanel::loadNibNamed(std::string_view name, ui::Toolkit &toolkit) {
-    if (nib_ || bundle_ == nullptr)
+bool BasePrintPanel::loadNibNamed(std::string_view name, const platform::Bundle &bundle,
+                                  ui::Toolkit &toolkit) {
+    if (nib_)
         return false;
-    nib_ = ui::InterfaceFile::loadNamed(*bundle_, name, toolkit);
+    nib_ = ui::InterfaceFile::loadNamed(bundle, name, toolkit);
     return nib_ != nullptr;
 }
 

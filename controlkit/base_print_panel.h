@@ -44,8 +44,8 @@ class BasePrintPanel : public PanelInterface {
     // Releases the three lists and the printer identifier.
     void terminate();
     // Once per panel: the bundle's interface file; the panel keeps its top-level objects.
-    // False when there is no bundle, the file cannot be read, or it was loaded before.
-    bool loadNibNamed(std::string_view name, ui::Toolkit &toolkit);
+    // False when the file cannot be read or one was loaded before.
+    bool loadNibNamed(std::string_view name, const platform::Bundle &bundle, ui::Toolkit &toolkit);
     [[nodiscard]] ui::InterfaceFile *GetNib() const { return nib_.get(); }
     virtual bool willShow() { return true; }
     virtual bool shouldHide() { return true; }
