@@ -88,12 +88,13 @@ int ProcessData(int argc, char **argv, DocumentPath &path, PDFDocInfoRecord &inf
     close(fds[1]);
     char tempPath[64] = {};
     const int tempFd = cupsTempFd(tempPath, sizeof tempPath);
-    if (tempFd >= 0) {
-        collect(STDIN_FILENO, tempFd);
-        close(tempFd);
-    } else {
-        collect(STDIN_FILENO, -1);
+    if (tempFd < 0) {
+        // Without a place for the document the job would go out empty yet look printed.
+        close(STDIN_FILENO);
+        return 0;
     }
+    collect(STDIN_FILENO, tempFd);
+    close(tempFd);
 
     pdfDocInfo_init(tempPath, info);
     if (CheckIfNeedEdit(argv, info) == 1 && PreProcess(info, path) == 1) {

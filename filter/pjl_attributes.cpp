@@ -2,8 +2,10 @@
 // document name and account, with a SHA-256 check text beside each name.
 #include "pjl.h"
 
+#include "encoding.h"
 #include "output.h"
 #include "pjl_private.h"
+#include "text_units.h"
 
 #include <openssl/evp.h>
 #include <unistd.h>
@@ -11,59 +13,11 @@
 #include <array>
 #include <string_view>
 
-#if __has_include("encoding.h")
-#include "encoding.h"
-#define QZ_HAVE_ENCODING 1
-#endif
-
 HostNameSource gHostNameSource = [](char *name, std::size_t size) {
     return gethostname(name, size);
 };
 
 namespace {
-
-// Converts a UTF-8 name into the printer character set within `out`'s capacity.
-void ConvertName(std::string_view utf8, qz::TextBuffer &out) {
-#ifdef QZ_HAVE_ENCODING
-    ConvertUTF8ToEncoding(utf8, out);
-#else
-    out.assign(utf8);
-#endif
-}
-
-// Length of the UTF-8 sequence that starts with `lead`, 0 when `lead` cannot start one.
-std::size_t SequenceLength(unsigned char lead) {
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xc2 && lead <= 0xdf)
-        return 2;
-    if (lead >= 0xe0 && lead <= 0xef)
-        return 3;
-    if (lead >= 0xf0 && lead <= 0xf4)
-        return 4;
-    return 0;
-}
-
-// Byte length of the first `units` UTF-16 units of a UTF-8 text; the whole text when it is
-// shorter or not valid UTF-8. A character outside the BMP is kept only when both halves fit.
-std::size_t PrefixOfUnits(std::string_view text, std::size_t units) {
-    std::size_t pos = 0;
-    std::size_t count = 0;
-    while (pos < text.size()) {
-        const std::size_t n = SequenceLength(static_cast<unsigned char>(text[pos]));
-        if (n == 0 || pos + n > text.size())
-            return text.size();
-        for (std::size_t i = 1; i < n; ++i)
-            if ((static_cast<unsigned char>(text[pos + i]) & 0xc0) != 0x80)
-                return text.size();
-        const std::size_t width = n == 4 ? 2 : 1;
-        if (count + width > units)
-            return pos;
-        count += width;
-        pos += n;
-    }
-    return text.size();
-}
 
 // The value of a check attribute: the plain name, a TAB and the digest of the sent bytes.
 void MakeCheckText(qz::TextBuffer &text, std::string_view plain, std::string_view sent) {
@@ -88,7 +42,7 @@ void PutCheckedName(FILE *out, std::string_view attribute, std::string_view chec
     FixedText<N> plain;
     RemovePJLBreakers(name, plain);
     FixedText<N> converted;
-    ConvertName(plain.view(), converted);
+    ConvertUTF8ToEncoding(plain.view(), converted);
     FixedText<N> sent;
     RemovePJLBreakers(converted.view(), sent);
     PutAttribute(out, attribute, sent.view());
@@ -192,9 +146,17 @@ void getHostName(FixedText<97> &name, const PrintOptionsRecord &options) {
     std::array<char, 256> host{};
     if (gHostNameSource == nullptr || gHostNameSource(host.data(), host.size() - 1) != 0)
         return;
-    std::string_view text(host.data());
-    if (IsUTF8Printer(options))
-        text = text.substr(0, PrefixOfUnits(text, 32));
+    const std::string_view text(host.data());
+    if (IsUTF8Printer(options)) {
+        constexpr std::size_t kUnits = 32;
+        const auto units = DecodeUTF8ToUnits(text);
+        if (units && units->size() > kUnits) {
+            FixedText<256> cut;
+            EncodeUnitsToUTF8(std::u16string_view(*units).substr(0, kUnits), cut);
+            name.assign(cut.view());
+            return;
+        }
+    }
     name.assign(text);
 }
 

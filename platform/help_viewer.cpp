@@ -1,5 +1,7 @@
 #include "help_viewer.h"
 
+#include "bundle.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -82,6 +84,18 @@ int registerHelpBook(std::string_view title, const std::filesystem::path &folder
         return kHelpNotFound;
     g_books.insert_or_assign(std::string(title), fs::absolute(folder, ec));
     return kHelpNoError;
+}
+
+int AHRegisterHelpBook(const std::filesystem::path &bundleLocation) {
+    if (bundleLocation.empty())
+        return kHelpNotFound;
+    const auto bundle = Bundle::open(bundleLocation);
+    if (!bundle)
+        return kHelpNotFound;
+    const auto title = bundle->helpBookName();
+    if (!title || title->empty())
+        return kHelpNotFound;
+    return registerHelpBook(*title, bundle->resourcesPath() / "Help");
 }
 
 void unregisterHelpBooks() {

@@ -17,6 +17,9 @@ inline constexpr int kHelpInvalidParameter = -50; // empty page, or a page outsi
 inline constexpr int kHelpNotFound = -43;         // book not registered, folder or page missing
 inline constexpr int kHelpLaunchFailed = -10790;  // the viewer could not be started
 
+// Registers the help book of the bundle folder: its "CFBundleHelpBookName" with the pages in
+// Resources/Help. kHelpNotFound when the bundle, the name or the folder is missing.
+[[nodiscard]] QZ_PLATFORM_API int AHRegisterHelpBook(const std::filesystem::path &bundleLocation);
 // Registers (or re-registers) the book `title` whose pages are in `folder`.
 [[nodiscard]] QZ_PLATFORM_API int registerHelpBook(std::string_view title,
                                                    const std::filesystem::path &folder);

@@ -36,6 +36,17 @@ bool IsPPDChoiceConflicted(ppd_file_t *ppd, const ConstraintTable *table, std::s
     });
 }
 
+bool ConstraintEntryNamesChoice(ppd_file_t *ppd, const ConstraintTable *table, std::string_view key,
+                                std::string_view option, std::string_view choice) {
+    if (ppd == nullptr || table == nullptr)
+        return false;
+    return table->anyValue(key, [&](x_constraints pos) {
+        const ppd_choice_t *named = qz::ppd_detail::choiceAt(ppd, pos);
+        return named != nullptr && named->option != nullptr && named->option->keyword == option &&
+               named->choice == choice;
+    });
+}
+
 int GetUIListFromPPD(ppd_file_t *ppd, const ConstraintTable *table, const char *keyword,
                      std::vector<ChoiceEntry> *list, int &count) {
     if (list == nullptr || ppd == nullptr || keyword == nullptr)

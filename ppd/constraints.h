@@ -32,6 +32,12 @@ void AddConstraintsForKeywords(ppd_file_t *ppd, ConstraintTable *table,
 [[nodiscard]] bool IsPPDChoiceConflicted(ppd_file_t *ppd, const ConstraintTable *table,
                                          std::string_view option, std::string_view choice);
 
+// The choice controls' query: true when an entry under `key` points at the choice `choice` of
+// the option `option` (exact keywords); false without PPD or table or when none does.
+[[nodiscard]] bool ConstraintEntryNamesChoice(ppd_file_t *ppd, const ConstraintTable *table,
+                                              std::string_view key, std::string_view option,
+                                              std::string_view choice);
+
 // One choice entry: option keyword, choice keyword, choice text, "ConflictTrue"/"ConflictFalse".
 using ChoiceEntry = std::vector<std::string>;
 

@@ -1,4 +1,4 @@
-// Helpers shared by the ppd library's sources and its tests; not part of what the library offers.
+// Helpers shared by the ppd library's sources; not part of what the library offers.
 #pragma once
 
 #include "constraint_table.h"

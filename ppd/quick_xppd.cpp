@@ -7,9 +7,9 @@
 
 #include <cerrno>
 #include <charconv>
+#include <ext/stdio_filebuf.h>
 #include <fcntl.h>
 #include <optional>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,17 +21,25 @@ std::uint32_t linuxSystemVersion() {
 
 SystemVersionSource systemVersionSource = linuxSystemVersion;
 
-// The whole content of a regular file; none when it cannot be opened or is anything else (a
-// directory reads as nothing, a FIFO would block the dialog).
-std::optional<std::string> readRegularFile(const char *path) {
+// A descriptor of a regular file opened for reading; -1 when it cannot be opened or is anything
+// else (a directory reads as nothing, a FIFO would block the dialog).
+int openRegularFile(const char *path) {
     const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return std::nullopt;
+        return -1;
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        return std::nullopt;
+        return -1;
     }
+    return fd;
+}
+
+// The whole content of a regular file; none when openRegularFile refuses it.
+std::optional<std::string> readRegularFile(const char *path) {
+    const int fd = openRegularFile(path);
+    if (fd < 0)
+        return std::nullopt;
     std::string content;
     char chunk[65536];
     for (;;) {
@@ -180,13 +188,13 @@ std::ostream &operator<<(std::ostream &out, CQuickXPPD &writer) {
         out << '\n';
         out.flush();
         if (writer.table_ != nullptr) {
-            writer.table_->forEachEntry([&out](const ConstraintTable::Entry &entry) {
-                out << entry.key << '@';
-                writeNumber(out, entry.value.group);
+            writer.table_->forEachEntry([&out](std::string_view key, x_constraints value) {
+                out << key << '@';
+                writeNumber(out, value.group);
                 out << '@';
-                writeNumber(out, entry.value.option);
+                writeNumber(out, value.option);
                 out << '@';
-                writeNumber(out, entry.value.choice);
+                writeNumber(out, value.choice);
                 out << '@';
             });
             writer.table_->clear();
@@ -218,13 +226,15 @@ int GetXPPD(ppd_file_t *ppd, ConstraintTable *table, std::string_view baseName,
     const ppd_attr_t *attr = ppdFindAttr_ALT(ppd, name.c_str(), nullptr);
     if (attr == nullptr || attr->value == nullptr)
         return 1;
-    const std::optional<std::string> content = readRegularFile(attr->value);
-    if (!content)
+    const int fd = openRegularFile(attr->value);
+    if (fd < 0)
         return 1;
     std::string section(baseName);
     section.append(suffix);
     CQuickXPPD reader(table, section);
-    std::istringstream in(*content);
+    // Streamed, so a large file is not held in memory; the buffer closes the descriptor.
+    __gnu_cxx::stdio_filebuf<char> file(fd, std::ios::in);
+    std::istream in(&file);
     in >> reader;
     return 0;
 }

@@ -134,6 +134,11 @@ TEST_F(ProcessDataTest, SetUpFailures) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "access bestFilterPath error\n");
     EXPECT_TRUE(path_.empty());
     EXPECT_EQ(run({"f", "1", "u", "t", "1"}), 0); // no option argument
+    writeFile(dir_ / "mime/t.convs", "application/pdf application/vnd.cups-pdf 10 fakepdf\n");
+    {
+        const ScopedEnv noTemp("TMPDIR", dir_ / "nosuchfolder");
+        EXPECT_EQ(run({"f", "1", "u", "t", "1", "a=b"}), 0); // nowhere to collect the document
+    }
     EXPECT_TRUE(tempFiles().empty());
 }
 

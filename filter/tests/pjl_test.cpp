@@ -1,4 +1,5 @@
 // The PJL header, job attributes and trailer, written byte for byte.
+#include "document_fixture.h"
 #include "pjl.h"
 #include "pjl_private.h"
 #include "stream_capture.h"
@@ -6,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <regex>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,24 @@ int FakeHostName(char *name, std::size_t size) {
         return -1;
     std::strncpy(name, gFakeHost.c_str(), size);
     return 0;
+}
+
+// @PJL SET JOBATTR="@XXXX=value": one quoted value, no quote or control byte but the TAB of a
+// check text inside it.
+bool IsOneAttribute(const std::string &line) {
+    const std::string prefix = "@PJL SET JOBATTR=\"@";
+    if (!line.starts_with(prefix) || line.size() < prefix.size() + 6 || line.back() != '"' ||
+        line[prefix.size() + 4] != '=')
+        return false;
+    for (std::size_t i = prefix.size(); i < prefix.size() + 4; ++i)
+        if (line[i] < 'A' || line[i] > 'Z')
+            return false;
+    for (std::size_t i = prefix.size() + 5; i + 1 < line.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(line[i]);
+        if (byte == '"' || byte == 0x7f || (byte < 0x20 && byte != '\t'))
+            return false;
+    }
+    return true;
 }
 
 std::string Attr(const std::string &name, const std::string &value) {
@@ -381,9 +400,8 @@ TEST_F(PJLTest, HostileValuesStayInsideTheirAttribute) {
 
     const std::vector<std::string> header = Lines(Header());
     ASSERT_EQ(header.size(), 4u + 13u + 2u);
-    const std::regex attribute(R"(@PJL SET JOBATTR="@[A-Z]{4}=[^"\r\x1b]*")");
     for (std::size_t i = 4; i < 17; ++i) {
-        EXPECT_TRUE(std::regex_match(header[i], attribute)) << header[i];
+        EXPECT_TRUE(IsOneAttribute(header[i])) << header[i];
         EXPECT_NE(header[i].find("x@PJL SET EVIL=1%-12345X"), std::string::npos) << header[i];
     }
 
@@ -425,3 +443,73 @@ TEST(PJLDigest, UpperCaseSHA256) {
 }
 
 } // namespace
+
+#ifdef QZ_FILTER_PROGRAM
+namespace {
+
+using qztest::ScopedEnv;
+using qztest::TempFolder;
+
+constexpr const char *kKey = "com.tamsolin.qd.jt.printsettings.pdf.jp.";
+
+// The real program on the worked example's job, with a conversion filter that passes the PDF.
+class JobStreamTest : public testing::Test {
+  protected:
+    JobStreamTest()
+        : data_("CUPS_DATADIR", dir_.path()), root_("CUPS_SERVERROOT", dir_ / "etc"),
+          bin_("CUPS_SERVERBIN", dir_.path()),
+          ppd_("PPD", std::string(QZ_SOURCE_DIR) + "/resources/ppd/qz-office-c30.ppd"),
+          tmp_("TMPDIR", dir_ / "tmp"), content_("CONTENT_TYPE", "application/pdf") {
+        for (const char *sub : {"mime", "etc", "filter", "tmp"})
+            std::filesystem::create_directories(dir_ / sub);
+        qztest::writeFile(dir_ / "mime/t.convs",
+                          "application/pdf application/vnd.cups-pdf 10 passpdf\n");
+        qztest::writeFile(dir_ / "filter/passpdf", "#!/bin/sh\nexec cat \"$6\"\n", true);
+        qztest::writePdf(dir_ / "in.pdf", {qztest::kA4});
+    }
+
+    // Runs the filter; returns its standard output.
+    std::string Run(const std::string &options) {
+        const std::string command = std::string("'") + QZ_FILTER_PROGRAM +
+                                    "' 7 alice 'Quarterly report' 2 '" + options + "' '" +
+                                    (dir_ / "in.pdf") + "' > '" + (dir_ / "out") + "' 2>/dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        return qztest::readFile(dir_ / "out");
+    }
+
+    static std::string WorkedExampleOptions() {
+        return std::string("Collate=true com.apple.print.PrintSettings.PMDuplexing..n.=2 "
+                           "number-up=2 QZColorMode=Color ") +
+               kKey + "PrintTypeTicketKey=1 " + kKey + "PrintTypeProductTypeTicketKey=0 " + kKey +
+               "JBAMacHostNameStringTicket=macbook";
+    }
+
+    TempFolder dir_;
+    ScopedEnv data_, root_, bin_, ppd_, tmp_, content_;
+};
+
+TEST_F(JobStreamTest, WorkedExampleByTheProgram) {
+    const std::string stream = Run(WorkedExampleOptions());
+    const std::string head =
+        ReadFixture("worked_example_header.pjl") + ReadFixture("worked_example_ticket.xml");
+    const std::string tail = ReadFixture("worked_example_trailer.pjl");
+    ASSERT_GT(stream.size(), head.size() + tail.size());
+    EXPECT_EQ(stream.substr(0, head.size()), head);
+    EXPECT_EQ(stream.substr(stream.size() - tail.size()), tail);
+    EXPECT_EQ(stream.substr(head.size(), 5), "%PDF-");
+}
+
+// A host name stored in numeric form carries a line feed and a quote; the header keeps its
+// lines, and the check text still matches what was sent.
+TEST_F(JobStreamTest, HostileHostNameByTheProgram) {
+    const std::string stream =
+        Run(WorkedExampleOptions() + " " + kKey +
+            "JBAMacHostNameStringTicket=/109/97/99/10/64/80/74/76/34/98/111/111/107");
+    const std::vector<std::string> lines = Lines(stream.substr(0, stream.find("<?xml")));
+    ASSERT_EQ(lines.size(), 15u);
+    EXPECT_EQ(lines[4], Attr("CNAM", "mac@PJLbook"));
+    EXPECT_EQ(lines[5], Attr("UCNA", "mac@PJLbook\t" + CheckDigest("mac@PJLbook").str()));
+}
+
+} // namespace
+#endif

@@ -1,0 +1,271 @@
+// The filter inside a real CUPS: a private cupsd with queues on our PPDs and a file: device,
+// jobs submitted with lp, and the captured job stream taken apart and checked. Needs root
+// (CUPS runs filters as lp from root-owned folders) and the cups packages.
+#include "document_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <poppler/cpp/poppler-document.h>
+#include <poppler/cpp/poppler-page.h>
+
+#include <cctype>
+#include <filesystem>
+#include <optional>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace qztest;
+
+namespace {
+
+#ifdef QZ_FILTER_PROGRAM
+
+const std::string kSource = QZ_SOURCE_DIR;
+const std::string kCupsd = kSource + "/scripts/private_cupsd.sh";
+constexpr const char *kCopies = "com.apple.print.PrintSettings.PMCopies..n.=2";
+constexpr const char *kTotal3 = "com.apple.print.PrintSettings.PMTotalSidesImaged..n.=3";
+
+// Runs a program without a shell, standard output into `out` when given, and returns its exit
+// status (-1 when it could not run).
+int runProgram(const std::vector<std::string> &args, const std::string &out = "") {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!out.empty()) {
+            const std::string err = out + ".log";
+            if (std::freopen(out.c_str(), "wb", stdout) == nullptr ||
+                std::freopen(err.c_str(), "wb", stderr) == nullptr)
+                _exit(127);
+        }
+        std::vector<char *> argv;
+        for (const std::string &a : args)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The job stream in its sections.
+struct JobStream {
+    std::string header, ticket, pdf, trailer;
+
+    static std::optional<JobStream> split(const std::string &s) {
+        const auto xml = s.find("<?xml");
+        const std::string end = "</PwgPrintJobTicket>\n";
+        const auto ticketEnd = s.find(end);
+        const auto exit = s.rfind("\x1b%-12345X");
+        if (xml == std::string::npos || ticketEnd == std::string::npos ||
+            exit == std::string::npos || exit < ticketEnd)
+            return std::nullopt;
+        const auto pdfStart = ticketEnd + end.size();
+        return JobStream{s.substr(0, xml), s.substr(xml, pdfStart - xml),
+                         s.substr(pdfStart, exit - pdfStart), s.substr(exit)};
+    }
+};
+
+class CupsEndToEnd : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (getuid() != 0 || access("/usr/sbin/cupsd", X_OK) != 0 ||
+            access("/usr/bin/lp", X_OK) != 0) {
+            skipReason_ = "needs root and the CUPS scheduler";
+            return;
+        }
+        dir_ = std::make_unique<TempFolder>();
+        if (runProgram({"bash", kCupsd, "start", dir_->path(), QZ_FILTER_PROGRAM}) != 0) {
+            skipReason_ = "private cupsd did not start";
+            return;
+        }
+        started_ = true;
+        // A printer that cannot make copies itself: pdftopdf sends every copy, so the filter
+        // receives a pre-copied document.
+        const std::string sjis = kSource + "/resources/ppd/qz-office-c30.ppd";
+        std::string ppd = readFile(sjis);
+        ppd.replace(ppd.find("*cupsFilter:"), 0, "*cupsManualCopies: True\n");
+        writeFile(*dir_ / "manual-copies.ppd", ppd);
+        ASSERT_EQ(runProgram({"bash", kCupsd, "queue", dir_->path(), "c30", sjis}), 0);
+        ASSERT_EQ(runProgram({"bash", kCupsd, "queue", dir_->path(), "c30u",
+                              kSource + "/resources/ppd/qz-office-c30u.ppd"}),
+                  0);
+        ASSERT_EQ(runProgram({"bash", kCupsd, "queue", dir_->path(), "copies",
+                              *dir_ / "manual-copies.ppd"}),
+                  0);
+        writePdf(*dir_ / "three.pdf", {kA4, kA4, kA3});
+        writeFile(*dir_ / "note.txt", "hello from a plain text job\n");
+        chmod(dir_->path().c_str(), 0755);
+        writeFile(*dir_ / "cupsfilter-files.conf",
+                  "ServerBin " + *dir_ / "lib" + "\nDataDir /usr/share/cups\n");
+    }
+    static void TearDownTestSuite() {
+        if (started_)
+            runProgram({"bash", kCupsd, "stop", dir_->path()});
+        started_ = false;
+        dir_.reset();
+    }
+    void SetUp() override {
+        if (!skipReason_.empty())
+            GTEST_SKIP() << skipReason_;
+    }
+
+    // Prints `file` on `queue` with `options` (each "-o" value) and returns the job stream.
+    static JobStream print(const std::string &queue, const std::vector<std::string> &options,
+                           const std::string &file, const char *copies = "1") {
+        const std::string out = *dir_ / ("out/" + queue + ".prn");
+        std::filesystem::remove(out);
+        std::vector<std::string> args = {"lp", "-h",  *dir_ / "cups.sock", "-d", queue,
+                                         "-n", copies};
+        for (const std::string &o : options) {
+            args.push_back("-o");
+            args.push_back(o);
+        }
+        args.push_back(file);
+        EXPECT_EQ(runProgram(args), 0);
+        EXPECT_EQ(runProgram({"bash", kCupsd, "wait", dir_->path(), queue, "90"}), 0);
+        const auto stream = JobStream::split(readFile(out));
+        EXPECT_TRUE(stream.has_value()) << "no complete job stream for " << queue;
+        return stream.value_or(JobStream{});
+    }
+
+    // The text of every page of the stream's PDF.
+    static std::vector<std::string> pageTexts(const JobStream &job) {
+        std::vector<std::string> texts;
+        std::unique_ptr<poppler::document> doc(poppler::document::load_from_raw_data(
+            job.pdf.data(), static_cast<int>(job.pdf.size())));
+        if (!doc)
+            return texts;
+        for (int i = 0; i < doc->pages(); ++i) {
+            std::unique_ptr<poppler::page> page(doc->create_page(i));
+            const auto bytes = page->text().to_utf8();
+            texts.emplace_back(bytes.begin(), bytes.end());
+        }
+        return texts;
+    }
+
+    static std::vector<QPDFPageObjectHelper> pages(const JobStream &job, QPDF &pdf) {
+        pdf.processMemoryFile("job", job.pdf.data(), job.pdf.size());
+        return QPDFPageDocumentHelper(pdf).getAllPages();
+    }
+
+    static void expectSections(const JobStream &job) {
+        EXPECT_EQ(job.header.rfind(
+                      "\x1b%-12345X@PJL SET STRINGCODESET=CP932\n@PJL JOB MODE=PRINTER\n", 0),
+                  0u);
+        EXPECT_NE(job.header.find("@PJL ENTER LANGUAGE=PDF\n"), std::string::npos);
+        EXPECT_EQ(job.pdf.rfind("%PDF-", 0), 0u);
+        EXPECT_NE(job.trailer.find("@PJL COMMENT KVJOBINFO"), std::string::npos);
+        EXPECT_TRUE(job.trailer.ends_with("@PJL EOJ\n"));
+    }
+
+    static void expectPageNames(const JobStream &job, const std::vector<int> &names) {
+        const auto texts = pageTexts(job);
+        ASSERT_EQ(texts.size(), names.size());
+        for (std::size_t i = 0; i < names.size(); ++i)
+            EXPECT_NE(texts[i].find("page " + std::to_string(names[i])), std::string::npos)
+                << texts[i];
+    }
+
+    static inline std::unique_ptr<TempFolder> dir_;
+    static inline std::string skipReason_;
+    static inline bool started_ = false;
+};
+
+TEST_F(CupsEndToEnd, PlainJobOnBothPrinters) {
+    for (const char *queue : {"c30", "c30u"}) {
+        const JobStream job = print(queue, {}, *dir_ / "three.pdf");
+        expectSections(job);
+        expectPageNames(job, {1, 2, 3});
+        QPDF pdf;
+        for (auto &page : pages(job, pdf))
+            EXPECT_NE(pageContent(page).rfind("q\n-1 0 0 -1 ", 0), 0u);
+    }
+}
+
+TEST_F(CupsEndToEnd, PreCopiedJobKeepsOneCopy) {
+    for (const char *collate : {"Collate=true", "Collate=false"}) {
+        const JobStream job =
+            print("copies", {collate, kCopies, kTotal3}, *dir_ / "three.pdf", "2");
+        expectSections(job);
+        expectPageNames(job, {1, 2, 3});
+    }
+}
+
+TEST_F(CupsEndToEnd, TurnedJobs) {
+    const std::vector<std::vector<std::string>> turns = {
+        {"QZTurnPage=true"}, {"QZInputSlot=BypassTray", "QZMSILeadingEdge=LongEdgeR"}};
+    for (const auto &options : turns) {
+        const JobStream job = print("c30", options, *dir_ / "three.pdf");
+        expectSections(job);
+        expectPageNames(job, {1, 2, 3});
+        QPDF pdf;
+        auto all = pages(job, pdf);
+        ASSERT_EQ(all.size(), 3u);
+        EXPECT_EQ(pageContent(all[0]).rfind("q\n-1 0 0 -1 595 842 cm\n", 0), 0u);
+        // pdftopdf has fitted the A3 page onto the queue's A4 paper.
+        EXPECT_EQ(pageContent(all[2]).rfind("q\n-1 0 0 -1 595 842 cm\n", 0), 0u);
+    }
+}
+
+TEST_F(CupsEndToEnd, RasterisedJob) {
+    const JobStream job = print("c30u", {"QZPDFRasterizedMode=true"}, *dir_ / "three.pdf");
+    expectSections(job);
+    QPDF pdf;
+    auto all = pages(job, pdf);
+    ASSERT_EQ(all.size(), 3u);
+    for (auto &page : all) { // A4 paper at 300 dpi; pdftopdf has fitted the A3 page onto it
+        QPDFObjectHandle image =
+            page.getAttribute("/Resources", false).getKey("/XObject").getKey("/Im0");
+        ASSERT_TRUE(image.isStream());
+        EXPECT_EQ(image.getDict().getKey("/Width").getIntValueAsInt(), 2479);
+        EXPECT_EQ(image.getDict().getKey("/Height").getIntValueAsInt(), 3508);
+    }
+    for (const std::string &text : pageTexts(job))
+        EXPECT_EQ(text.find("page"), std::string::npos); // pictures, no text
+}
+
+TEST_F(CupsEndToEnd, OrientationIsNotPassedToTheConversion) {
+    const JobStream job = print("c30", {"orientation-requested=4"}, *dir_ / "three.pdf");
+    QPDF pdf;
+    for (auto &page : pages(job, pdf)) {
+        QPDFObjectHandle rotate = page.getAttribute("/Rotate", false);
+        EXPECT_TRUE(rotate.isNull() || rotate.getIntValue() == 0);
+    }
+}
+
+TEST_F(CupsEndToEnd, TextInputConvertedByTheChain) {
+    const JobStream job = print("c30u", {}, *dir_ / "note.txt");
+    expectSections(job);
+    const auto texts = pageTexts(job);
+    ASSERT_EQ(texts.size(), 1u);
+    // texttopdf's embedded font maps no glyph back to Unicode, so only the amount of text is
+    // checked: one glyph for each character of the line (spaces included).
+    std::size_t letters = 0;
+    for (const char c : texts[0])
+        letters += std::isspace(static_cast<unsigned char>(c)) ? 0 : 1;
+    EXPECT_EQ(letters, std::string_view("hello from a plain text job").size()) << texts[0];
+}
+
+// The same chain without a scheduler: cupsfilter runs the PPD's filter, ours, from our ServerBin.
+TEST_F(CupsEndToEnd, CupsfilterRunsThePpdChain) {
+    const std::string out = *dir_ / "cupsfilter.prn";
+    ASSERT_EQ(runProgram({"cupsfilter", "-c", *dir_ / "cupsfilter-files.conf", "-p",
+                          kSource + "/resources/ppd/qz-office-c30u.ppd", "-m", "printer/qz", "-e",
+                          "-o", "QZTurnPage=true", *dir_ / "three.pdf"},
+                         out),
+              0);
+    const auto job = JobStream::split(readFile(out));
+    ASSERT_TRUE(job.has_value());
+    expectSections(*job);
+    expectPageNames(*job, {1, 2, 3});
+    QPDF pdf;
+    auto all = pages(*job, pdf);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(pageContent(all[0]).rfind("q\n-1 0 0 -1 595 842 cm\n", 0), 0u);
+}
+
+#endif
+
+} // namespace
