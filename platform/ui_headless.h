@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-namespace qz::ui {
+namespace qz::platform::ui {
 
 class QZ_PLATFORM_API HeadlessToolkit final : public Toolkit {
   public:
@@ -67,4 +67,4 @@ class QZ_PLATFORM_API HeadlessToolkit final : public Toolkit {
     std::unique_ptr<State> state_;
 };
 
-} // namespace qz::ui
+} // namespace qz::platform::ui

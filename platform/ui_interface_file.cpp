@@ -12,7 +12,7 @@
 #include <set>
 #include <utility>
 
-namespace qz::ui {
+namespace qz::platform::ui {
 
 namespace {
 
@@ -282,9 +282,8 @@ std::unique_ptr<InterfaceFile> InterfaceFile::load(const std::filesystem::path &
     return loaded;
 }
 
-std::unique_ptr<InterfaceFile> InterfaceFile::loadNamed(const platform::Bundle &bundle,
-                                                        std::string_view name, Toolkit &toolkit,
-                                                        std::string *error) {
+std::unique_ptr<InterfaceFile> InterfaceFile::loadNamed(const Bundle &bundle, std::string_view name,
+                                                        Toolkit &toolkit, std::string *error) {
     const auto path = bundle.pathForResource(name, "ui");
     if (!path) {
         if (error != nullptr)
@@ -323,4 +322,4 @@ std::vector<std::unique_ptr<Widget>> InterfaceFile::takeTopLevelObjects() {
     return std::exchange(topLevel_, {});
 }
 
-} // namespace qz::ui
+} // namespace qz::platform::ui

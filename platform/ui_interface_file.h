@@ -25,7 +25,7 @@ namespace qz::platform {
 class Bundle;
 }
 
-namespace qz::ui {
+namespace qz::platform::ui {
 
 class QZ_PLATFORM_API InterfaceFile {
   public:
@@ -35,7 +35,7 @@ class QZ_PLATFORM_API InterfaceFile {
     [[nodiscard]] static std::unique_ptr<InterfaceFile>
     load(const std::filesystem::path &file, Toolkit &toolkit, std::string *error = nullptr);
     // The bundle's interface file of that name (Resources/<name>.ui, or a localized copy).
-    [[nodiscard]] static std::unique_ptr<InterfaceFile> loadNamed(const platform::Bundle &bundle,
+    [[nodiscard]] static std::unique_ptr<InterfaceFile> loadNamed(const Bundle &bundle,
                                                                   std::string_view name,
                                                                   Toolkit &toolkit,
                                                                   std::string *error = nullptr);
@@ -68,4 +68,4 @@ class QZ_PLATFORM_API InterfaceFile {
     std::vector<std::unique_ptr<Widget>> topLevel_;
 };
 
-} // namespace qz::ui
+} // namespace qz::platform::ui

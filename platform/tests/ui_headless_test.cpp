@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace qz::ui {
+namespace qz::platform::ui {
 namespace {
 
 class Headless : public testing::Test {
@@ -304,4 +304,4 @@ TEST(HeadlessDefaultFailure, AbortsTheProcess) {
 }
 
 } // namespace
-} // namespace qz::ui
+} // namespace qz::platform::ui

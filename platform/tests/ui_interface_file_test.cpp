@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-namespace qz::ui {
+namespace qz::platform::ui {
 namespace {
 
 const std::filesystem::path kPaneFile = std::filesystem::path(QZ_SOURCE_DIR) /
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(InterfaceFile, IsFoundInItsBundleByName) {
     HeadlessToolkit toolkit;
-    auto bundle = platform::Bundle::open(kPaneFile.parent_path().parent_path());
+    auto bundle = Bundle::open(kPaneFile.parent_path().parent_path());
     ASSERT_NE(bundle, nullptr);
     EXPECT_NE(InterfaceFile::loadNamed(*bundle, "TestPane", toolkit), nullptr);
     std::string error;
@@ -182,4 +182,4 @@ TEST(InterfaceFile, ReportsAnUnreadableFile) {
 }
 
 } // namespace
-} // namespace qz::ui
+} // namespace qz::platform::ui
