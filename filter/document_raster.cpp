@@ -147,3 +147,10 @@ bool processImage(PDFDocInfoRecord &info) {
     }
     return true;
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig, loaded by poppler, keeps its process-wide configuration until exit.
+extern "C" __attribute__((visibility("default"), used)) const char *__lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+#endif

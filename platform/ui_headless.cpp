@@ -9,7 +9,7 @@
 #include <limits>
 #include <utility>
 
-namespace qz::ui {
+namespace qz::platform::ui {
 
 struct HeadlessToolkit::State {
     struct Step {
@@ -583,4 +583,4 @@ std::span<const std::string> HeadlessToolkit::modalRuns() const {
     return state_->modalRuns;
 }
 
-} // namespace qz::ui
+} // namespace qz::platform::ui

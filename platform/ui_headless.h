@@ -4,10 +4,12 @@
 // Modal runs and alerts are answered by a script: a queue of steps that the tests fill before
 // they start the code that runs a window modally. A modal run executes the steps in order
 // until its window is stopped; an alert takes the next step, which must be an alert answer.
-// When the script does not fit (it ends while a window still runs, or an alert meets an action
-// or an action meets no alert) the run fails loudly: the failure handler is called with a
-// description (by default it prints it to standard error and aborts), and the run returns
-// `kScriptFailed`. Alerts and beeps are recorded for the tests to check.
+// When the script does not fit (it ends while a window still runs, an alert meets an action or
+// the end, a run meets an answer that no alert asked for) the run fails loudly: the failure handler
+// is called with a description (by default it prints it to standard error and aborts), and the run
+// returns `kScriptFailed`. Alerts and beeps are recorded for the tests to check.
+//
+// The toolkit must outlive the widgets it made, and a window its own modal run.
 #pragma once
 
 #include "ui_toolkit.h"
@@ -19,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-namespace qz::ui {
+namespace qz::platform::ui {
 
 class QZ_PLATFORM_API HeadlessToolkit final : public Toolkit {
   public:
@@ -65,4 +67,4 @@ class QZ_PLATFORM_API HeadlessToolkit final : public Toolkit {
     std::unique_ptr<State> state_;
 };
 
-} // namespace qz::ui
+} // namespace qz::platform::ui

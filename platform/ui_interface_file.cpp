@@ -1,6 +1,8 @@
 // Reader of Qt Designer `.ui` files for the toolkit interface.
 #include "ui_interface_file.h"
 
+#include "bundle.h"
+
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -10,7 +12,7 @@
 #include <set>
 #include <utility>
 
-namespace qz::ui {
+namespace qz::platform::ui {
 
 namespace {
 
@@ -280,6 +282,18 @@ std::unique_ptr<InterfaceFile> InterfaceFile::load(const std::filesystem::path &
     return loaded;
 }
 
+std::unique_ptr<InterfaceFile> InterfaceFile::loadNamed(const Bundle &bundle, std::string_view name,
+                                                        Toolkit &toolkit, std::string *error) {
+    const auto path = bundle.pathForResource(name, "ui");
+    if (!path) {
+        if (error != nullptr)
+            *error =
+                "no interface file " + std::string(name) + " in " + bundle.bundlePath().string();
+        return nullptr;
+    }
+    return load(*path, toolkit, error);
+}
+
 Widget *InterfaceFile::findByName(std::string_view name) const {
     for (const auto &top : topLevel_) {
         if (top->objectName() == name)
@@ -308,4 +322,4 @@ std::vector<std::unique_ptr<Widget>> InterfaceFile::takeTopLevelObjects() {
     return std::exchange(topLevel_, {});
 }
 
-} // namespace qz::ui
+} // namespace qz::platform::ui

@@ -21,7 +21,11 @@
 #include <string_view>
 #include <vector>
 
-namespace qz::ui {
+namespace qz::platform {
+class Bundle;
+}
+
+namespace qz::platform::ui {
 
 class QZ_PLATFORM_API InterfaceFile {
   public:
@@ -30,6 +34,11 @@ class QZ_PLATFORM_API InterfaceFile {
     // not an integer or two objects with one name.
     [[nodiscard]] static std::unique_ptr<InterfaceFile>
     load(const std::filesystem::path &file, Toolkit &toolkit, std::string *error = nullptr);
+    // The bundle's interface file of that name (Resources/<name>.ui, or a localized copy).
+    [[nodiscard]] static std::unique_ptr<InterfaceFile> loadNamed(const Bundle &bundle,
+                                                                  std::string_view name,
+                                                                  Toolkit &toolkit,
+                                                                  std::string *error = nullptr);
     [[nodiscard]] static std::unique_ptr<InterfaceFile>
     parse(std::string_view xml, Toolkit &toolkit, std::string *error = nullptr);
 
@@ -59,4 +68,4 @@ class QZ_PLATFORM_API InterfaceFile {
     std::vector<std::unique_ptr<Widget>> topLevel_;
 };
 
-} // namespace qz::ui
+} // namespace qz::platform::ui

@@ -2,7 +2,7 @@
 // dynamic casts work across the plug-ins) and the calls every backend shares.
 #include "ui_toolkit.h"
 
-namespace qz::ui {
+namespace qz::platform::ui {
 
 Widget::~Widget() = default;
 View::~View() = default;
@@ -57,4 +57,4 @@ Widget *View::findByName(std::string_view name) const {
     return findFirst(*this, [name](const Widget &w) { return w.objectName() == name; });
 }
 
-} // namespace qz::ui
+} // namespace qz::platform::ui

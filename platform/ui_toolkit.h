@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-namespace qz::ui {
+namespace qz::platform::ui {
 
 struct Rect {
     int x = 0;
@@ -342,4 +342,4 @@ template <class T> std::unique_ptr<T> Toolkit::make(Rect frame) {
     return std::unique_ptr<T>(typed);
 }
 
-} // namespace qz::ui
+} // namespace qz::platform::ui

@@ -21,10 +21,9 @@ x_constraints positionOf(OptionPosition pos, int choice) {
             static_cast<std::uint16_t>(choice)};
 }
 
-std::string keyOf(std::string_view option, std::string_view choice) {
-    std::string key;
-    key.reserve(option.size() + 1 + choice.size());
-    key.append(option).append(1, ':').append(choice);
+// Builds "option:choice" in `key`, reusing its storage across insertions.
+std::string_view keyOf(std::string &key, std::string_view option, std::string_view choice) {
+    key.assign(option).append(1, ':').append(choice);
     return key;
 }
 
@@ -83,6 +82,7 @@ void addO1O2(OptionLocator &locator, ConstraintTable &table, const ppd_const_t &
     const std::span<const OptionPosition> found1 = locator.matches(constraint.option1);
     const std::vector<OptionPosition> firsts(found1.begin(), found1.end());
     const std::span<const OptionPosition> seconds = locator.matches(constraint.option2);
+    std::string key;
     for (OptionPosition pos1 : firsts) {
         const ppd_option_t *option1 = locator.option(pos1);
         for (int c1 = 0; c1 < option1->num_choices; ++c1) {
@@ -92,7 +92,7 @@ void addO1O2(OptionLocator &locator, ConstraintTable &table, const ppd_const_t &
                 const ppd_option_t *option2 = locator.option(pos2);
                 for (int c2 = 0; c2 < option2->num_choices; ++c2)
                     if (qualifies(option2, c2))
-                        table.insert(keyOf(option2->keyword, option2->choices[c2].choice),
+                        table.insert(keyOf(key, option2->keyword, option2->choices[c2].choice),
                                      positionOf(pos1, c1));
             }
         }
@@ -108,15 +108,17 @@ void addO1C1O2(OptionLocator &locator, ConstraintTable &table, const ppd_const_t
     if (seconds.empty())
         return;
     const ppd_option_t *option2 = locator.option(seconds.front());
+    std::string key;
     for (int c2 = 0; c2 < option2->num_choices; ++c2)
         if (qualifies(option2, c2))
-            table.insert(keyOf(option2->keyword, option2->choices[c2].choice),
+            table.insert(keyOf(key, option2->keyword, option2->choices[c2].choice),
                          positionOf(forbidding->option, forbidding->choice));
 }
 
 void addO1O2C2(OptionLocator &locator, ConstraintTable &table, const ppd_const_t &constraint) {
     // The key keeps the letter case the constraint was written in.
-    const std::string key = keyOf(constraint.option2, constraint.choice2);
+    std::string buffer;
+    const std::string_view key = keyOf(buffer, constraint.option2, constraint.choice2);
     const std::span<const OptionPosition> firsts = locator.matches(constraint.option1);
     if (firsts.empty())
         return;
@@ -129,8 +131,9 @@ void addO1O2C2(OptionLocator &locator, ConstraintTable &table, const ppd_const_t
 void addO1C1O2C2(OptionLocator &locator, ConstraintTable &table, const ppd_const_t &constraint) {
     const std::optional<ChoiceMatch> forbidding =
         findChoice(locator, constraint.option1, constraint.choice1);
+    std::string key;
     if (forbidding)
-        table.insert(keyOf(constraint.option2, constraint.choice2),
+        table.insert(keyOf(key, constraint.option2, constraint.choice2),
                      positionOf(forbidding->option, forbidding->choice));
 }
 

@@ -30,6 +30,21 @@ std::uint64_t constraintHash(std::string_view key) {
 ConstraintTable::ConstraintTable(std::size_t requestedBuckets)
     : buckets_(nextPrime(requestedBuckets), kNone) {}
 
+// Moving entries one by one to the head of a chain turns each run around.
+void ConstraintTable::Run::reverse() {
+    if (rest.empty())
+        return;
+    // Chain order is first, rest[n-1], ..., rest[0]; reversed it is rest[0], ..., rest[n-1],
+    // first.
+    std::vector<x_constraints> turned;
+    turned.reserve(rest.size());
+    turned.push_back(first);
+    for (std::size_t i = rest.size() - 1; i >= 1; --i)
+        turned.push_back(rest[i]);
+    first = rest[0];
+    rest.swap(turned);
+}
+
 void ConstraintTable::growFor(std::size_t wanted) {
     const std::size_t old = buckets_.size();
     if (wanted <= old)
@@ -40,38 +55,50 @@ void ConstraintTable::growFor(std::size_t wanted) {
     std::vector<std::uint32_t> fresh(count, kNone);
     for (std::uint32_t &head : buckets_) {
         while (head != kNone) {
-            const std::uint32_t n = head;
-            head = nodes_[n].next;
-            const std::size_t b = bucketOf(nodes_[n].entry.key, count);
-            nodes_[n].next = fresh[b];
-            fresh[b] = n;
+            const std::uint32_t r = head;
+            head = runs_[r].next;
+            runs_[r].reverse();
+            const std::size_t b = static_cast<std::size_t>(runs_[r].hash % count);
+            runs_[r].next = fresh[b];
+            fresh[b] = r;
         }
     }
     buckets_.swap(fresh);
 }
 
+const ConstraintTable::Run *ConstraintTable::find(std::string_view key) const {
+    const std::uint64_t hash = constraintHash(key);
+    for (std::uint32_t r = buckets_[hash % buckets_.size()]; r != kNone; r = runs_[r].next)
+        if (runs_[r].hash == hash && runs_[r].key == key)
+            return &runs_[r];
+    return nullptr;
+}
+
 void ConstraintTable::insert(std::string_view key, x_constraints value) {
-    growFor(nodes_.size() + 1);
-    const auto n = static_cast<std::uint32_t>(nodes_.size());
-    std::uint32_t &head = buckets_[bucketOf(key, buckets_.size())];
-    for (std::uint32_t cur = head; cur != kNone; cur = nodes_[cur].next) {
-        if (nodes_[cur].entry.key == key) {
-            nodes_.push_back(Node{Entry{std::string(key), value}, nodes_[cur].next});
-            nodes_[cur].next = n;
+    growFor(size_ + 1);
+    ++size_;
+    const std::uint64_t hash = constraintHash(key);
+    std::uint32_t &head = buckets_[hash % buckets_.size()];
+    for (std::uint32_t r = head; r != kNone; r = runs_[r].next)
+        if (runs_[r].hash == hash && runs_[r].key == key) {
+            runs_[r].rest.push_back(value);
             return;
         }
-    }
-    nodes_.push_back(Node{Entry{std::string(key), value}, head});
-    head = n;
+    runs_.push_back(Run{std::string(key), hash, value, {}, head});
+    head = static_cast<std::uint32_t>(runs_.size() - 1);
 }
 
 void ConstraintTable::clear() {
-    nodes_.clear();
+    runs_.clear();
+    size_ = 0;
     std::fill(buckets_.begin(), buckets_.end(), kNone);
 }
 
 std::vector<x_constraints> ConstraintTable::values(std::string_view key) const {
     std::vector<x_constraints> out;
-    forEachValue(key, [&](x_constraints v) { out.push_back(v); });
+    (void)anyValue(key, [&](x_constraints v) {
+        out.push_back(v);
+        return false;
+    });
     return out;
 }

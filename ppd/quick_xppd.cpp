@@ -180,13 +180,13 @@ std::ostream &operator<<(std::ostream &out, CQuickXPPD &writer) {
         out << '\n';
         out.flush();
         if (writer.table_ != nullptr) {
-            writer.table_->forEachEntry([&out](const ConstraintTable::Entry &entry) {
-                out << entry.key << '@';
-                writeNumber(out, entry.value.group);
+            writer.table_->forEachEntry([&out](std::string_view key, x_constraints value) {
+                out << key << '@';
+                writeNumber(out, value.group);
                 out << '@';
-                writeNumber(out, entry.value.option);
+                writeNumber(out, value.option);
                 out << '@';
-                writeNumber(out, entry.value.choice);
+                writeNumber(out, value.choice);
                 out << '@';
             });
             writer.table_->clear();

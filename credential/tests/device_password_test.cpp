@@ -7,7 +7,6 @@
 #include <openssl/evp.h>
 
 #include <cstdlib>
-#include <regex>
 
 namespace {
 
@@ -169,10 +168,7 @@ TEST_P(RefusedPassword, LeavesTheFieldEmpty) {
     EXPECT_EQ(read(options, field, errors), 0);
     EXPECT_EQ(field, "");
     if (c.decryptLines) {
-        EXPECT_TRUE(std::regex_match(
-            errors,
-            std::regex(R"(AES Error\[[0-9]+\]\nERROR\[97\]: AES Decrypt failed\[99\]\.\n)")))
-            << errors;
+        EXPECT_TRUE(isDecryptFailure(errors)) << errors;
     } else {
         EXPECT_EQ(errors, "");
     }

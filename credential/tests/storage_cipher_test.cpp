@@ -7,7 +7,6 @@
 #include <openssl/proverr.h>
 
 #include <array>
-#include <regex>
 
 namespace {
 
@@ -127,9 +126,6 @@ TEST(StoredForm, EqualValuesGiveEqualTexts) {
               seal(bytesOf("pass wore"), 256).ciphertext);
 }
 
-const std::regex
-    kDecryptFailure(R"(AES Error\[(-?[0-9]+)\]\nERROR\[97\]: AES Decrypt failed\[99\]\.\n)");
-
 struct CapacityCase {
     const char *name;
     bool sealing;
@@ -191,9 +187,7 @@ TEST(StoredForm, OtherKeyMaterialOrTruncationIsRefused) {
     for (const Sealed &opened : {open(sealed.ciphertext, 256, fromHex(kOtherSeed1)),
                                  open(truncated, 256), open({}, 256)}) {
         EXPECT_EQ(opened.result, 99);
-        std::smatch match;
-        EXPECT_TRUE(std::regex_match(opened.stderrText, match, kDecryptFailure))
-            << opened.stderrText;
+        EXPECT_TRUE(isDecryptFailure(opened.stderrText)) << opened.stderrText;
         EXPECT_EQ(opened.stderrText.find("secret"), std::string::npos);
     }
 }

@@ -63,6 +63,17 @@ std::string settingsText(const std::string &seed1, const std::string &seed2,
            "\nxspkey = " + xspkey + "\n";
 }
 
+bool isDecryptFailure(const std::string &errors) {
+    const std::string_view head = "AES Error[";
+    const std::string_view tail = "]\nERROR[97]: AES Decrypt failed[99].\n";
+    if (errors.size() <= head.size() + tail.size() || !errors.starts_with(head) ||
+        !errors.ends_with(tail))
+        return false;
+    const std::string_view status =
+        std::string_view(errors).substr(head.size(), errors.size() - head.size() - tail.size());
+    return status.find_first_not_of("-0123456789") == std::string_view::npos;
+}
+
 Bytes runOpenssl(const std::string &arguments, const Bytes &input, bool &ok) {
     const ScratchDir dir;
     writeFile(dir.file("in"), std::string(input.begin(), input.end()));

@@ -45,6 +45,10 @@ inline const std::string kOtherSeed1 =
     "1f1e1d1c1b1a191817161514131211100f0e0d0c0b0a09080706050403020100";
 inline const std::string kXspKey = "QzKy";
 
+// True when `errors` is exactly the two lines of a failed opening: "AES Error[<status>]" and
+// the fixed "AES Decrypt failed" line.
+bool isDecryptFailure(const std::string &errors);
+
 // Runs `openssl` with `arguments` (no outside text: hex and fixed options only), in which
 // "{in}" names a file holding `input` and "{out}" the file whose bytes are returned; `ok` is
 // false when openssl exits non-zero.

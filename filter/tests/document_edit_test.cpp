@@ -229,7 +229,8 @@ TEST_F(RewriteTest, UnreadableInputs) {
     {
         QPDF locked;
         locked.emptyPDF();
-        QPDFWriter w(locked, (dir_ / "locked.pdf").c_str());
+        const std::string lockedPath = dir_ / "locked.pdf"; // the writer keeps the pointer
+        QPDFWriter w(locked, lockedPath.c_str());
         w.setR6EncryptionParameters("user", "owner", true, true, true, true, true, true,
                                     qpdf_r3p_full, true);
         w.write();

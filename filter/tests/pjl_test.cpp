@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -34,6 +33,24 @@ int FakeHostName(char *name, std::size_t size) {
         return -1;
     std::strncpy(name, gFakeHost.c_str(), size);
     return 0;
+}
+
+// @PJL SET JOBATTR="@XXXX=value": one quoted value, no quote or control byte but the TAB of a
+// check text inside it.
+bool IsOneAttribute(const std::string &line) {
+    const std::string prefix = "@PJL SET JOBATTR=\"@";
+    if (!line.starts_with(prefix) || line.size() < prefix.size() + 6 || line.back() != '"' ||
+        line[prefix.size() + 4] != '=')
+        return false;
+    for (std::size_t i = prefix.size(); i < prefix.size() + 4; ++i)
+        if (line[i] < 'A' || line[i] > 'Z')
+            return false;
+    for (std::size_t i = prefix.size() + 5; i + 1 < line.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(line[i]);
+        if (byte == '"' || byte == 0x7f || (byte < 0x20 && byte != '\t'))
+            return false;
+    }
+    return true;
 }
 
 std::string Attr(const std::string &name, const std::string &value) {
@@ -381,9 +398,8 @@ TEST_F(PJLTest, HostileValuesStayInsideTheirAttribute) {
 
     const std::vector<std::string> header = Lines(Header());
     ASSERT_EQ(header.size(), 4u + 13u + 2u);
-    const std::regex attribute(R"(@PJL SET JOBATTR="@[A-Z]{4}=[^"\r\x1b]*")");
     for (std::size_t i = 4; i < 17; ++i) {
-        EXPECT_TRUE(std::regex_match(header[i], attribute)) << header[i];
+        EXPECT_TRUE(IsOneAttribute(header[i])) << header[i];
         EXPECT_NE(header[i].find("x@PJL SET EVIL=1%-12345X"), std::string::npos) << header[i];
     }
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -471,18 +470,32 @@ INSTANTIATE_TEST_SUITE_P(
         WriterCase{"OtherSignature", Finish("", "", "", "Saddle"), kFinishing, Finishings({})}),
     CaseName);
 
-// The element lines of a ticket: each must be one whole element, open or close tag.
+// The name of the one element a ticket line holds: "Name" for an open or value line, "/Name"
+// for a close line, "" when the line is anything else.
+std::string ElementOf(const std::string &line) {
+    const std::size_t open = line.find_first_not_of(" \t");
+    if (open == std::string::npos || line[open] != '<')
+        return {};
+    const std::size_t close = line.find('>', open);
+    if (close == std::string::npos)
+        return {};
+    const std::string name = line.substr(open + 1, close - open - 1);
+    const std::string rest = line.substr(close + 1);
+    if (rest.empty())
+        return name;
+    const std::string end = "</" + name + ">";
+    if (name.starts_with("/") || !rest.ends_with(end))
+        return {};
+    const std::string value = rest.substr(0, rest.size() - end.size());
+    return value.find_first_of("<>") == std::string::npos ? name : std::string();
+}
+
 std::vector<std::string> ElementNames(const std::string &ticket) {
-    static const std::regex line(R"(\s*(?:<([A-Za-z]+)>[^<>]*</([A-Za-z]+)>|<(/?[A-Za-z]+)>))");
     std::vector<std::string> names;
     const std::vector<std::string> lines = Lines(ticket);
     for (std::size_t i = 1; i < lines.size(); ++i) {
-        std::smatch m;
-        EXPECT_TRUE(std::regex_match(lines[i], m, line)) << lines[i];
-        if (m[1].matched) {
-            EXPECT_EQ(m[1].str(), m[2].str()) << lines[i];
-        }
-        names.push_back(m[1].matched ? m[1].str() : m[3].str());
+        names.push_back(ElementOf(lines[i]));
+        EXPECT_FALSE(names.back().empty()) << lines[i];
     }
     return names;
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace qz::ui {
+namespace qz::platform::ui {
 namespace {
 
 using platform::Bundle;
@@ -46,11 +46,9 @@ class TestPane {
         if (!bundle)
             return;
         bundle->setPreferredLanguages(std::move(languages));
-        const auto nibPath = bundle->pathForResource("TestPane", "nib");
-        if (!nibPath)
+        if (!bundle->resourceExists("TestPane", "nib"))
             return;
-        std::string error;
-        nib = InterfaceFile::load(*nibPath, toolkit, &error);
+        nib = InterfaceFile::loadNamed(*bundle, "TestPane", toolkit);
         if (!nib)
             return;
         view = nib->outlet<View>("TestPane");
@@ -249,4 +247,4 @@ TEST(UiPane, RunTimeRowsJoinTheGroupBox) {
 }
 
 } // namespace
-} // namespace qz::ui
+} // namespace qz::platform::ui

@@ -1,0 +1,366 @@
+// The real QZACMMCFilter program: exit statuses, the job copy and signals.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const std::string kPPD = std::string(QZ_SOURCE_DIR) + "/resources/ppd/qz-office-c30.ppd";
+
+std::string readFile(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string stampAt(std::time_t t) {
+    std::tm local{};
+    localtime_r(&t, &local);
+    char stamp[16];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &local);
+    return stamp;
+}
+
+struct Result {
+    bool exited = false;
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class FilterProgram : public testing::Test {
+  protected:
+    void SetUp() override {
+#ifndef QZ_FILTER_PROGRAM
+        GTEST_SKIP() << "the filter program is not built";
+#endif
+        std::signal(SIGPIPE, SIG_IGN); // this process writes into pipes the filter may close
+        char pattern[] = "/tmp/qz-program-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        spool_ = dir_ / "spool";
+        fs::create_directory(spool_);
+        marker_ = dir_ / "jobcopy";
+        std::ofstream(dir_ / "qzdriver.conf")
+            << "# test settings\njobcopy-marker = " << marker_.string() << "\n";
+        env_ = {{"PPD", kPPD},
+                {"TMPDIR", spool_.string()},
+                {"QZ_DRIVER_CONF", (dir_ / "qzdriver.conf").string()}};
+    }
+    void TearDown() override {
+        if (!dir_.empty())
+            fs::remove_all(dir_);
+    }
+
+    void enableJobCopy() {
+        std::ofstream(marker_) << "";
+    }
+
+    std::vector<std::string> jobArgs(const std::string &title = "Report",
+                                     const std::string &options = "") {
+        return {"QZACMMCFilter", "42", "taro", title, "1", options};
+    }
+
+    // Starts the filter with standard output and error going to the given descriptors.
+    pid_t start(const std::vector<std::string> &args, int outFd, int errFd) {
+        std::vector<std::string> envText;
+        for (char **e = environ; *e != nullptr; ++e) {
+            const std::string entry = *e;
+            const std::string name = entry.substr(0, entry.find('='));
+            if (name != "PPD" && name != "TMPDIR" && name != "QZ_DRIVER_CONF")
+                envText.push_back(entry);
+        }
+        for (const auto &[name, value] : env_)
+            envText.push_back(name + "=" + value);
+        std::vector<char *> argv, envp;
+        for (const auto &a : args)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        for (const auto &e : envText)
+            envp.push_back(const_cast<char *>(e.c_str()));
+        envp.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+        posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGPIPE);
+        sigaddset(&defaults, SIGTERM);
+        posix_spawnattr_setsigdefault(&attr, &defaults);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+        pid_t pid = -1;
+#ifdef QZ_FILTER_PROGRAM
+        EXPECT_EQ(posix_spawn(&pid, QZ_FILTER_PROGRAM, &actions, &attr, argv.data(), envp.data()),
+                  0);
+#endif
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attr);
+        return pid;
+    }
+
+    Result finish(pid_t pid, int outFd, int errFd) {
+        Result result;
+        int status = 0;
+        if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+            result.exited = true;
+            result.status = WEXITSTATUS(status);
+        }
+        close(outFd);
+        close(errFd);
+        result.out = readFile(dir_ / "stdout");
+        result.err = readFile(dir_ / "stderr");
+        return result;
+    }
+
+    int outputFile(const char *name) {
+        return open((dir_ / name).c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
+    }
+
+    Result run(const std::vector<std::string> &args) {
+        const int out = outputFile("stdout");
+        const int err = outputFile("stderr");
+        return finish(start(args, out, err), out, err);
+    }
+
+    // Runs a job whose PPD arrives through a FIFO, and sends `signal` while the filter is
+    // reading it: by then its handlers are in place.
+    Result runWithSignalWhileReadingPPD(int signal) {
+        const fs::path fifo = dir_ / "queue.ppd";
+        const fs::path regular = dir_ / "regular.ppd";
+        fs::copy_file(kPPD, regular);
+        EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        env_["PPD"] = fifo.string();
+        const int out = outputFile("stdout");
+        const int err = outputFile("stderr");
+        const pid_t pid = start(jobArgs(), out, err);
+
+        int writer = -1;
+        for (int tries = 0; tries < 6000 && writer < 0; ++tries) {
+            writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer < 0) {
+                EXPECT_EQ(errno, ENXIO);
+                if (waitpid(pid, nullptr, WNOHANG) == pid) {
+                    ADD_FAILURE() << "the filter ended before reading its PPD";
+                    return {};
+                }
+                std::this_thread::sleep_for(10ms);
+            }
+        }
+        EXPECT_GE(writer, 0);
+        EXPECT_EQ(kill(pid, signal), 0);
+        // Later steps that open the PPD again find a plain file.
+        fs::rename(regular, fifo);
+        fcntl(writer, F_SETFL, 0);
+        const std::string text = readFile(kPPD);
+        EXPECT_EQ(write(writer, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        close(writer);
+        return finish(pid, out, err);
+    }
+
+    std::vector<fs::path> spoolFiles() {
+        std::vector<fs::path> files;
+        for (const auto &entry : fs::directory_iterator(spool_))
+            files.push_back(entry.path());
+        return files;
+    }
+
+    fs::path dir_, spool_, marker_;
+    std::map<std::string, std::string> env_;
+};
+
+TEST_F(FilterProgram, CompleteRunExitsZeroWithoutCopyWhenMarkerIsAbsent) {
+    const Result r = run(jobArgs());
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(spoolFiles().empty());
+}
+
+TEST_F(FilterProgram, JobCopyIsOwnerOnlyAndEqualsTheStream) {
+    enableJobCopy();
+    const std::string before = stampAt(std::time(nullptr));
+    const Result r = run(jobArgs());
+    const std::string after = stampAt(std::time(nullptr));
+    ASSERT_EQ(r.status, 0);
+
+    const auto files = spoolFiles();
+    ASSERT_EQ(files.size(), 1u);
+    const std::string name = files[0].filename().string();
+    ASSERT_TRUE(std::regex_match(name, std::regex("qz[0-9]{14}\\.job"))) << name;
+    const std::string stamp = name.substr(2, 14);
+    EXPECT_LE(before, stamp);
+    EXPECT_LE(stamp, after);
+    struct stat st {};
+    ASSERT_EQ(lstat(files[0].c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(readFile(files[0]), r.out);
+}
+
+TEST_F(FilterProgram, JobCopyAlsoHoldsTheMessages) {
+    enableJobCopy();
+    const Result r = run(jobArgs("bad \xff title"));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find("CFStringCreateWithCString fail\n"), std::string::npos);
+    const auto files = spoolFiles();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_NE(readFile(files[0]).find("CFStringCreateWithCString fail\n"), std::string::npos);
+}
+
+class JobCopyName : public FilterProgram, public testing::WithParamInterface<bool> {};
+
+// Whatever already sits at the copy's name, a link or a file, is left alone.
+TEST_P(JobCopyName, IsNeverReusedNorFollowed) {
+    const bool link = GetParam();
+    enableJobCopy();
+    const fs::path victim = dir_ / "victim";
+    std::ofstream(victim) << "keep";
+    const std::time_t now = std::time(nullptr);
+    std::vector<fs::path> taken;
+    for (std::time_t t = now - 1; t <= now + 10; ++t) {
+        taken.push_back(spool_ / ("qz" + stampAt(t) + ".job"));
+        if (link)
+            fs::create_symlink(victim, taken.back());
+        else
+            std::ofstream(taken.back()) << "old";
+    }
+    const Result r = run(jobArgs());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(readFile(victim), "keep");
+    EXPECT_EQ(spoolFiles().size(), taken.size());
+    for (const auto &path : taken) {
+        EXPECT_EQ(fs::is_symlink(path), link);
+        if (!link) {
+            EXPECT_EQ(readFile(path), "old");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Occupants, JobCopyName, testing::Values(true, false));
+
+TEST_F(FilterProgram, NoCopyWithoutTMPDIR) {
+    enableJobCopy();
+    env_.erase("TMPDIR");
+    const Result r = run(jobArgs());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(spoolFiles().empty());
+}
+
+TEST_F(FilterProgram, UnreadableSettingsFileFallsBackQuietly) {
+    enableJobCopy();
+    env_["QZ_DRIVER_CONF"] = (dir_ / "missing.conf").string();
+    const Result r = run(jobArgs());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err.find("missing.conf"), std::string::npos);
+    EXPECT_TRUE(spoolFiles().empty()); // the default marker is not there
+}
+
+TEST_F(FilterProgram, WrongArgumentCountExitsOne) {
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"QZACMMCFilter"},
+          std::vector<std::string>{"QZACMMCFilter", "1", "u", "t", "1"},
+          std::vector<std::string>{"QZACMMCFilter", "1", "u", "t", "1", "", "f", "x"}}) {
+        const Result r = run(args);
+        EXPECT_TRUE(r.exited);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("Usage"), std::string::npos);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+class BadPPD : public FilterProgram, public testing::WithParamInterface<std::string> {};
+
+TEST_P(BadPPD, RunStillCompletes) {
+    if (GetParam() == "unset")
+        env_.erase("PPD");
+    else
+        env_["PPD"] = GetParam();
+    const Result r = run(jobArgs());
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, BadPPD,
+                         testing::Values("unset", "/nonexistent/queue.ppd", "/",
+                                         std::string(QZ_SOURCE_DIR) + "/README.md"));
+
+TEST_F(FilterProgram, HugeAndInvalidInputsDoNotBreakTheRun) {
+    // A single argument may hold at most 128 KiB.
+    const std::string huge(100 * 1024, 'x');
+    const std::string part(24 * 1024, 'y');
+    std::string options;
+    for (const char *name : {"PrintTypeUserNameTicketKey", "DocumentNameTicketKey",
+                             "JBAUserIDTextEditTicket", "JBAMacHostNameStringTicket"})
+        options +=
+            std::string("com.tamsolin.qd.jt.printsettings.pdf.jp.") + name + "=" + part + " ";
+    options += "number-up=" + part + " QZStaple=\xff\xfe";
+    std::vector<std::string> args = jobArgs(huge + "\xff", options);
+    args[2] = huge + "\xc0";
+    for (const std::string &ppd :
+         {kPPD, std::string(QZ_SOURCE_DIR) + "/resources/ppd/qz-office-c30u.ppd"}) {
+        env_["PPD"] = ppd;
+        const Result r = run(args);
+        EXPECT_TRUE(r.exited);
+        EXPECT_EQ(r.status, 0);
+    }
+}
+
+TEST_F(FilterProgram, TermSignalDoesNotEndTheRun) {
+    const Result reference = run(jobArgs());
+    const Result r = runWithSignalWhileReadingPPD(SIGTERM);
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.size(), reference.out.size());
+}
+
+TEST_F(FilterProgram, PipeSignalFinishesTheRunWithStatusOne) {
+    const Result reference = run(jobArgs());
+    const Result r = runWithSignalWhileReadingPPD(SIGPIPE);
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out.size(), reference.out.size());
+}
+
+TEST_F(FilterProgram, ReaderThatWentAwayGivesStatusOne) {
+    int errPipe[2];
+    ASSERT_EQ(pipe2(errPipe, O_CLOEXEC), 0);
+    close(errPipe[0]); // nobody reads the messages
+    const int out = outputFile("stdout");
+    const pid_t pid = start(jobArgs("bad \xff title"), out, errPipe[1]);
+    const Result r = finish(pid, out, errPipe[1]);
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(FilterProgram, FailedDocumentPreparationStopsTheRun) {
+    GTEST_SKIP() << "needs the document step, which can fail; the current one cannot";
+}
+
+} // namespace
