@@ -31,11 +31,13 @@ class Bundle;
 class PrintSettings;
 } // namespace qz::platform
 
-namespace qz::ui {
+namespace qz::platform::ui {
 class Widget;
 }
 
 namespace qz::controlkit {
+
+namespace ui = platform::ui;
 
 // Size of a text value block, and of the number block.
 inline constexpr std::uint32_t kTextBlockSize = 256;

@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
-namespace qz::ui {
+namespace qz::platform::ui {
 class ToggleButton;
 class GroupBox;
-} // namespace qz::ui
+} // namespace qz::platform::ui
 
 namespace qz::controlkit {
+
+namespace ui = platform::ui;
 
 // Constraint steps of two-state controls (check boxes, radio buttons): when the shown state
 // differs from the old one, the lists of the shown state apply first (disable, hide), then

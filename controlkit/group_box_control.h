@@ -7,11 +7,13 @@
 namespace qz::platform {
 class Bundle;
 }
-namespace qz::ui {
+namespace qz::platform::ui {
 class GroupBox;
 }
 
 namespace qz::controlkit {
+
+namespace ui = platform::ui;
 
 class GroupBoxControl {
   public:

@@ -13,12 +13,14 @@
 #include <string>
 #include <vector>
 
-namespace qz::ui {
+namespace qz::platform::ui {
 class PopUpButton;
 class GroupBox;
-} // namespace qz::ui
+} // namespace qz::platform::ui
 
 namespace qz::controlkit {
+
+namespace ui = platform::ui;
 
 class PPDStaticTextCtrlExt;
 

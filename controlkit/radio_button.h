@@ -8,11 +8,13 @@
 #include <optional>
 #include <vector>
 
-namespace qz::ui {
+namespace qz::platform::ui {
 class ToggleButton;
 }
 
 namespace qz::controlkit {
+
+namespace ui = platform::ui;
 
 class RadioGroup;
 

@@ -5,12 +5,14 @@
 
 #include "base_control.h"
 
-namespace qz::ui {
+namespace qz::platform::ui {
 class GroupBox;
 class Label;
-} // namespace qz::ui
+} // namespace qz::platform::ui
 
 namespace qz::controlkit {
+
+namespace ui = platform::ui;
 
 class PPDStaticTextCtrlExt : public BaseControl {
   public:
