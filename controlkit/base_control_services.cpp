@@ -18,7 +18,9 @@ bool MakePrinterKey(const char *key, const char *printerId, std::string *out) {
     return CreateKeyWithCurrentPrinter(key, printerId, out);
 }
 
-bool CurrentUserIsAdmin() { return IsUserAdmin(); }
+bool CurrentUserIsAdmin() {
+    return IsUserAdmin();
+}
 
 std::int32_t SystemVersion() {
     std::int32_t version = 0x1000;
