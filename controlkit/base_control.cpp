@@ -3,6 +3,7 @@
 #include "base_control_services.h"
 
 #include <bundle.h>
+#include <pde_interfaces.h>
 #include <preferences.h>
 #include <print_settings.h>
 #include <ui_toolkit.h>
@@ -10,6 +11,8 @@
 #include <syslog.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -37,6 +40,21 @@ std::string SettingText(const platform::SettingValue &value) {
     if (const auto *number = std::get_if<std::int64_t>(&value))
         return std::to_string(*number);
     return {};
+}
+
+// atoi rules (leading blanks, sign, digits, stop at the first other byte), clamped to 32 bits.
+std::int32_t ParseLeadingInteger(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    std::int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = std::min<std::int64_t>(value * 10 + (text[i] - '0'), std::int64_t(INT32_MAX) + 1);
+    value = negative ? -value : value;
+    return std::int32_t(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 } // namespace
@@ -525,6 +543,49 @@ bool BaseControl::SetDefaultValueToUI() {
     if (value != nullptr && data_)
         SetExternalValueToUI(value, GetDefaultDataSize());
     return true;
+}
+
+bool BaseControl::NumberToText(TextBuffer &out) const {
+    if (!data_)
+        return false;
+    out.assign(std::to_string(data_->number()));
+    return true;
+}
+
+bool BaseControl::NumberFromText(std::string_view text) {
+    if (!data_)
+        return false;
+    data_->clear();
+    data_->setNumber(ParseLeadingInteger(text));
+    return true;
+}
+
+std::optional<std::int32_t> BaseControl::ReadTicketNumber() const {
+    if (panel_ == nullptr || access_ == nullptr || access_->ticketKey == nullptr)
+        return std::nullopt;
+    platform::PrintSettings *settings = panel_->GetCurrentPMPrintSettings();
+    if (settings == nullptr)
+        return std::nullopt;
+    platform::SettingValue value;
+    if (platform::PMPrintSettingsGetValue(settings, access_->ticketKey, &value) !=
+        platform::kPMNoError)
+        return std::nullopt;
+    if (const auto *number = std::get_if<std::int64_t>(&value))
+        return std::int32_t(std::clamp<std::int64_t>(*number, INT32_MIN, INT32_MAX));
+    return ParseLeadingInteger(SettingText(value));
+}
+
+bool BaseControl::AskHostToMarkChoice(ppd_file_t *ppd, const char *keyword, int index) {
+    if (ppd == nullptr || index < 0 || !ppdChoices_ || ppdChoices_->empty() ||
+        std::size_t(index) >= ppdChoices_->size())
+        return true;
+    platform::PDEPlugInCallback *host = panel_ ? panel_->GetCurrentPDECallbackObj() : nullptr;
+    if (host == nullptr || keyword == nullptr)
+        return true;
+    const std::optional<std::string> &choice = (*ppdChoices_)[std::size_t(index)].ppdTitle();
+    if (!choice)
+        return false;
+    return host->willChangePPDOptionKeyValue(keyword, *choice);
 }
 
 } // namespace qz::controlkit

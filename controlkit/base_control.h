@@ -31,11 +31,13 @@ class Bundle;
 class PrintSettings;
 } // namespace qz::platform
 
-namespace qz::ui {
+namespace qz::platform::ui {
 class Widget;
 }
 
 namespace qz::controlkit {
+
+namespace ui = platform::ui;
 
 // Size of a text value block, and of the number block.
 inline constexpr std::uint32_t kTextBlockSize = 256;
@@ -226,14 +228,15 @@ class BaseControl {
     [[nodiscard]] bool IsValueChanged() const { return valueChanged_; }
     void SetValueChanged(bool changed) { valueChanged_ = changed; }
 
+    // The list of entry `index` of the array, or an empty list.
+    [[nodiscard]] static ControlList ListAt(ValueIndexedLists lists, int index);
+
   protected:
     // The records of the kind's constructor; never owned. The user string is copied.
     void SetRecords(const ConstraintInfo *constraints, const AccessInfo *access,
                     std::string_view preferenceUser);
     // Both blocks of `size` zero bytes; the data size becomes `size`.
     void AllocateBlocks(std::uint32_t size);
-    // The list of entry `index` of the array, or an empty list.
-    [[nodiscard]] static ControlList ListAt(ValueIndexedLists lists, int index);
     // The localized text of the key in the control's strings table ("no translation" when the
     // table lacks it or there is no bundle).
     [[nodiscard]] std::string LocalizedString(const platform::Bundle *bundle,
@@ -242,6 +245,21 @@ class BaseControl {
     // write.
     [[nodiscard]] bool WriteTicketText(platform::PrintSettings *settings, bool locked,
                                        std::string_view text);
+
+    // Both counts back to 0, the UI control untouched.
+    void ResetCounts() {
+        disableCount_ = 0;
+        hideCount_ = 0;
+    }
+    // Number values as ticket and preference text ("%d"), and back (atoi rules, clamped).
+    [[nodiscard]] bool NumberToText(TextBuffer &out) const;
+    bool NumberFromText(std::string_view text);
+    // The integer under the ticket key in the panel's print settings; none when the panel,
+    // its settings, the key or the value is missing.
+    [[nodiscard]] std::optional<std::int32_t> ReadTicketNumber() const;
+    // Asks the host to mark the PDEChoice at `index` of the option `keyword`: the host's
+    // answer; true without PPD or host, for a negative or outside index, or with no choices.
+    [[nodiscard]] bool AskHostToMarkChoice(ppd_file_t *ppd, const char *keyword, int index);
 
     // The value as number; 0 without a block.
     [[nodiscard]] std::int32_t DataNumber() const { return data_ ? data_->number() : 0; }

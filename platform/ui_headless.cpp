@@ -514,7 +514,7 @@ std::unique_ptr<Widget> HeadlessToolkit::makeWidget(WidgetKind kind, Rect frame)
     return nullptr;
 }
 
-int HeadlessToolkit::runAlert(const AlertSpec &alert) {
+int HeadlessToolkit::runAlert(const Alert &alert) {
     State &s = *state_;
     const auto buttons = static_cast<int>(std::max<std::size_t>(1, alert.buttons.size()));
     if (s.script.empty() || !s.script.front().isAlertAnswer) {

@@ -36,7 +36,7 @@ class QZ_PLATFORM_API HeadlessToolkit final : public Toolkit {
     static constexpr int kTextInset = 4;
 
     struct RecordedAlert {
-        AlertSpec alert;
+        Alert alert;
         int answer = 0;
     };
 
@@ -44,7 +44,7 @@ class QZ_PLATFORM_API HeadlessToolkit final : public Toolkit {
     ~HeadlessToolkit() override;
 
     [[nodiscard]] std::unique_ptr<Widget> makeWidget(WidgetKind kind, Rect frame) override;
-    int runAlert(const AlertSpec &alert) override;
+    int runAlert(const Alert &alert) override;
     void beep() override;
     [[nodiscard]] Size measureText(std::string_view text) const override;
     [[nodiscard]] Widget *focusedWidget() const override;

@@ -282,7 +282,7 @@ class QZ_PLATFORM_API DatePicker : public Widget {
     virtual bool userSetDateTime(DateTime value) = 0;
 };
 
-struct AlertSpec {
+struct Alert {
     std::string message;
     std::string informativeText;
     // Titles in order; an alert without buttons shows one "OK" button.
@@ -301,7 +301,7 @@ class QZ_PLATFORM_API Toolkit {
     template <class T> [[nodiscard]] std::unique_ptr<T> make(Rect frame);
 
     // Runs the alert modally; answers the 0-based position of the button that ended it.
-    virtual int runAlert(const AlertSpec &alert) = 0;
+    virtual int runAlert(const Alert &alert) = 0;
     // The system alert sound.
     virtual void beep() = 0;
 

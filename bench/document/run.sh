@@ -11,7 +11,8 @@ megabytes=${QZ_BENCH_MB:-500}
 runs=${QZ_BENCH_RUNS:-3}
 
 bash "$top/scripts/setup.sh"
-cmake -S "$top" -B "$top/build-bench" -DCMAKE_BUILD_TYPE=Release >/dev/null
+# RelWithDebInfo (-O2): the build type the project ships and tests.
+cmake -S "$top" -B "$top/build-bench" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$top/build-bench" -j 2 --target QZACMMCFilter qz_bench_gen_pdf >/dev/null
 filter=$top/build-bench/filter/QZACMMCFilter
 gen=$top/build-bench/bench/document/qz_bench_gen_pdf

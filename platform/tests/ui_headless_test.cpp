@@ -244,10 +244,10 @@ TEST_F(Headless, StoppingAWindowThatDoesNotRunOnlyClosesIt) {
 TEST_F(Headless, AlertsAreAnsweredByTheScriptAndRecorded) {
     toolkit.enqueueAlertAnswer(1);
     toolkit.enqueueAlertAnswer(0);
-    const AlertSpec twoButtons{
+    const Alert twoButtons{
         "Delete?", "It cannot be undone.", {"Delete", "Cancel"}, AlertStyle::Critical};
     EXPECT_EQ(toolkit.runAlert(twoButtons), 1);
-    EXPECT_EQ(toolkit.runAlert(AlertSpec{"Done", "", {}, AlertStyle::Informational}), 0)
+    EXPECT_EQ(toolkit.runAlert(Alert{"Done", "", {}, AlertStyle::Informational}), 0)
         << "an alert without buttons has its OK button";
     ASSERT_EQ(toolkit.alerts().size(), 2u);
     EXPECT_EQ(toolkit.alerts()[0].alert.buttons[1], "Cancel");

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qz::platform::ui {
@@ -82,10 +83,10 @@ class TestPane {
     // Refuses an empty margin with an alert and keeps the sheet open; else commits and closes.
     void onOK() {
         if (margin->text().empty()) {
-            toolkit.runAlert(AlertSpec{"",
-                                       bundle->localizedString("Message22b"),
-                                       {bundle->localizedString("Alert OK Btn")},
-                                       AlertStyle::Warning});
+            toolkit.runAlert(Alert{"",
+                                   bundle->localizedString("Message22b"),
+                                   {bundle->localizedString("Alert OK Btn")},
+                                   AlertStyle::Warning});
             margin->setFocus();
             return;
         }

@@ -1,0 +1,139 @@
+// Check boxes: CheckBox, driven by its ini data; PPDCheckBox, bound to a boolean PPD option
+// ("True"/"False") whose changes the host may refuse; PPDCheckBoxExt, the same made at run
+// time inside a group box. The value is 0 (off) or 1 (on); update lists always use entry 0.
+#pragma once
+
+#include "base_control.h"
+
+#include <constraints.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qz::platform::ui {
+class ToggleButton;
+class GroupBox;
+} // namespace qz::platform::ui
+
+namespace qz::controlkit {
+
+namespace ui = platform::ui;
+
+// Constraint steps of two-state controls (check boxes, radio buttons): when the shown state
+// differs from the old one, the lists of the shown state apply first (disable, hide), then
+// those of the old state are released (enable, show) when it is 0 or more.
+int ToggleDoControlConstrain(BaseControl &control, int shown, int old);
+int ToggleDoControlHideConstrain(BaseControl &control, int shown, int old);
+
+class CheckBox : public BaseControl {
+  public:
+    CheckBox(ui::Widget *control, const CheckBoxIniData *ini, const ConstraintInfo *constraints,
+             const AccessInfo *access, std::string_view preferenceUser);
+
+    bool InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd) override;
+    bool ReInitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd) override;
+    DataBlock *GetValueFromUI() override;
+    DataBlock *GetValueFromControl() override { return GetControlBlkPtr(); }
+    bool SetControlValueToUI() override;
+    // Shown only while the check box is enabled; false otherwise.
+    bool SetExternalValueToUI(const void *value, std::uint32_t size) override;
+    bool SetValueFromUIToControl() override;
+    bool ConvertToTickectData(TextBuffer &out) override { return NumberToText(out); }
+    bool ConvertToPreferenceString(TextBuffer &out) override { return NumberToText(out); }
+    bool ConvertFromPreferenceString(std::string_view text) override {
+        return NumberFromText(text);
+    }
+    bool GetValueToPreset() override;
+    const void *GetDefaultDataBlk() override;
+    std::uint32_t GetDefaultDataSize() override { return ini_ ? kNumberBlockSize : 0; }
+    const void *GetIniDataBlk() override;
+    std::uint32_t GetIniDataSize() override { return ini_ ? kNumberBlockSize : 0; }
+    int DoControlConstrain() override;
+    int DoControlHideConstrain() override;
+    int DoControlUpdateConstrain() override;
+    bool SimulationUIEventHandler() override;
+
+    [[nodiscard]] const CheckBoxIniData *GetIniData() const { return ini_ ? &*ini_ : nullptr; }
+
+  protected:
+    [[nodiscard]] ui::ToggleButton *Button() const;
+    [[nodiscard]] int ShownState() const;
+    void ApplyTitle(const platform::Bundle *bundle);
+
+    std::optional<CheckBoxIniData> ini_;
+};
+
+class PPDCheckBox : public CheckBox {
+  public:
+    // `keyword` is not copied: it must outlive the control (static tables).
+    PPDCheckBox(ui::Widget *control, const char *keyword, const CheckBoxIniData *ini,
+                const ConstraintInfo *constraints, const AccessInfo *access,
+                std::string_view preferenceUser);
+
+    bool InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd) override;
+    // Asks the host first; a refusal puts the previous state back before any list applies.
+    bool UIEventHandler() override;
+    virtual bool SetPPD(ppd_file_t *ppd);
+    virtual bool RestorePPD(ppd_file_t *ppd);
+    bool GetValueToPreset() override;
+    bool SetControlValueToUI() override;
+    int Open() override;
+    int UpdateConflictsPanelControlFromPPD(ppd_file_t *ppd) override;
+    int GetSummaryText(SummaryDictionary *dictionary, SummaryOrder *order) override;
+    [[nodiscard]] bool ToGetSummaryText() const;
+    using BaseControl::SetValueToTicket;
+    bool SetValueToTicket(platform::PrintSettings *settings, bool locked) override;
+    bool BaseSetValueToTicket(platform::PrintSettings *settings, bool locked);
+
+    // Position in the option's choices that a value stands for: with "False" first, value 0
+    // is position 0; otherwise value 0 is position 1.
+    [[nodiscard]] int ChoicePositionForValue(int value) const;
+    [[nodiscard]] const std::vector<ChoiceEntry> *GetChoiceList() const {
+        return choices_ ? &*choices_ : nullptr;
+    }
+    [[nodiscard]] const std::string &GetTitleText() const { return titleText_; }
+    [[nodiscard]] virtual const char *GetPPDKeyword() const { return keyword_; }
+
+  protected:
+    bool FillChoiceList(ppd_file_t *ppd);
+    void KeepPPDOption(ppd_file_t *ppd);
+    bool SummaryEntry(SummaryDictionary *dictionary, SummaryOrder *order);
+
+    std::string titleText_;
+    const char *keyword_ = nullptr;
+    std::optional<std::vector<ChoiceEntry>> choices_;
+};
+
+class PPDCheckBoxExt : public PPDCheckBox {
+  public:
+    static constexpr double kRowHeight = 25;
+
+    // Frame x = position value 0, the given width, height 25; y placed at initialisation as
+    // for the run-time pop-up.
+    PPDCheckBoxExt(ui::Widget *control, const char *keyword, const CheckBoxIniData *ini,
+                   const ConstraintInfo *constraints, const AccessInfo *access,
+                   std::string_view preferenceUser, double width, int indexInPanel, int group,
+                   ui::GroupBox *box, const ControlPositionData *position);
+
+    // Creates the check box in the group box, titled with the option's title; false.
+    bool InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd) override;
+    [[nodiscard]] int GetControlPosition() const;
+    bool SetControlValueToDefault() override;
+    void ResetStatus() override;
+    // Enabled by the flags of the entries in order: the last entry decides.
+    int UpdateConflictsPanelControlFromPPD(ppd_file_t *ppd) override;
+    int GetSummaryText(SummaryDictionary *dictionary, SummaryOrder *order) override;
+    [[nodiscard]] const char *GetPPDKeyword() const override { return keywordCopy_.c_str(); }
+    [[nodiscard]] std::int32_t GetOwnDefaultValue() const { return defaultValue_; }
+
+  private:
+    double x_ = 0, y_ = 0, width_ = 0;
+    int indexInPanel_ = 0;
+    std::int32_t defaultValue_ = 0;
+    FixedText<255> keywordCopy_;
+    ui::GroupBox *box_ = nullptr;
+    const ControlPositionData *position_ = nullptr;
+};
+
+} // namespace qz::controlkit

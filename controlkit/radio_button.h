@@ -1,0 +1,98 @@
+// Radio buttons and their groups. The toolkit does not group radio buttons: a RadioGroup
+// knows its members and which is current, and each button's update lists name the other
+// buttons, whose Update switches them off so that their off-state lists apply.
+#pragma once
+
+#include "base_control.h"
+
+#include <optional>
+#include <vector>
+
+namespace qz::platform::ui {
+class ToggleButton;
+}
+
+namespace qz::controlkit {
+
+namespace ui = platform::ui;
+
+class RadioGroup;
+
+// System version from which radio buttons switch off on Update even while already off.
+inline constexpr std::int32_t kRadioAlwaysUpdateVersion = 0x1080;
+
+class RadioButton : public BaseControl {
+  public:
+    RadioButton(ui::Widget *control, const RadioIniData *ini, const ConstraintInfo *constraints,
+                const AccessInfo *access, std::string_view preferenceUser);
+
+    bool InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd) override;
+    bool ReInitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd) override;
+    void SetCtrlGrp(RadioGroup *group) { group_ = group; }
+    [[nodiscard]] RadioGroup *GetCtrlGrp() const { return group_; }
+    void SetGrpcurRadio();
+    [[nodiscard]] int GetRadioIndex() const;
+    [[nodiscard]] RadioButton *GetAnotherRadioCtrlFromGroup() const;
+
+    DataBlock *GetValueFromUI() override;
+    DataBlock *GetValueFromControl() override { return GetControlBlkPtr(); }
+    bool SetControlValueToUI() override;
+    // Shows the value (making the button current when on); answers whether it is enabled.
+    bool SetExternalValueToUI(const void *value, std::uint32_t size) override;
+    bool SetValueFromUIToControl() override;
+    bool ConvertToTickectData(TextBuffer &out) override { return NumberToText(out); }
+    bool ConvertToPreferenceString(TextBuffer &out) override { return NumberToText(out); }
+    bool ConvertFromPreferenceString(std::string_view text) override {
+        return NumberFromText(text);
+    }
+    bool GetValueToPreset() override;
+    const void *GetDefaultDataBlk() override;
+    std::uint32_t GetDefaultDataSize() override { return ini_ ? kNumberBlockSize : 0; }
+    const void *GetIniDataBlk() override;
+    std::uint32_t GetIniDataSize() override { return ini_ ? kNumberBlockSize : 0; }
+
+    bool UIEventHandler() override;
+    bool SimulationUIEventHandler() override;
+    int DoControlConstrain() override;
+    int DoControlHideConstrain() override;
+    int DoControlUpdateConstrain() override;
+    // Switches the button off when it is not the group's current one (before system version
+    // 0x1080 only while it is on) and lets its off-state lists apply.
+    int Update() override;
+
+    [[nodiscard]] const RadioIniData *GetIniData() const { return ini_ ? &*ini_ : nullptr; }
+    // The localized summary title.
+    [[nodiscard]] const std::string &GetSummaryTitle() const { return summaryTitle_; }
+
+  private:
+    [[nodiscard]] ui::ToggleButton *Button() const;
+    [[nodiscard]] int ShownState() const;
+    void ApplyTitle(const platform::Bundle *bundle);
+
+    RadioGroup *group_ = nullptr;
+    std::optional<RadioIniData> ini_;
+    std::string summaryTitle_;
+};
+
+class RadioGroup : public BaseControl {
+  public:
+    RadioGroup();
+    ~RadioGroup() override;
+
+    // Appends the button, joins it to this group and returns its position.
+    int RunTimeAddNewControl(RadioButton *button);
+    // Every member reads its state; none.
+    DataBlock *GetValueFromUI() override;
+    [[nodiscard]] int GetcurRadio() const { return current_; }
+    // Positions outside 0 to count - 1 are ignored.
+    void SetcurRadio(int position);
+    [[nodiscard]] int GetMemberCount() const { return count_; }
+    [[nodiscard]] RadioButton *GetMember(int position) const;
+
+  private:
+    std::vector<RadioButton *> members_;
+    int count_ = 0;
+    int current_ = -1;
+};
+
+} // namespace qz::controlkit
