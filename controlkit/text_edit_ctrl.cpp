@@ -194,7 +194,7 @@ void TextEditCtrl::ShowErrMsg() {
     ui::Widget *field = GetControlPtr();
     if (bundle == nullptr || field == nullptr)
         return;
-    ui::AlertSpec alert;
+    ui::Alert alert;
     alert.informativeText = bundle->localizedString(filter_->messageKey);
     alert.buttons.push_back(bundle->localizedString("Alert OK Btn"));
     (void)field->toolkit().runAlert(alert);
@@ -276,12 +276,14 @@ bool StaticTextEditControl::SetExternalValueToUI(const void *value, std::uint32_
 
 // --- KPPDTEXTEDITCTRL ------------------------------------------------------------------------
 
-void KPPDTEXTEDITCTRL::CreateControl(ui::Widget *control, const char *keyword, TextIniData *ini,
-                                     const ConstraintInfo *constraints, const AccessInfo *access,
-                                     const char *preferenceUser, const TextEditFilterData *filter) {
+void KPPDTEXTEDITCTRL::CreateControl(ui::Widget *control, const char *keyword,
+                                     const TextIniData *ini, const ConstraintInfo *constraints,
+                                     const AccessInfo *access, const char *preferenceUser,
+                                     const TextEditFilterData *filter) {
     TextEditCtrl::CreateControl(control, ini, constraints, access, preferenceUser, filter);
     keyword_ = keyword;
-    mutableIni_ = ini;
+    ppdDefault_ = false;
+    defaultText_.clear();
     choices_.clear();
     lastCustom_.clear();
 }
@@ -299,10 +301,8 @@ bool KPPDTEXTEDITCTRL::FillFromPPD(ppd_file_t *ppd, bool showDefault) {
         for (int i = 0; i < option->num_choices; ++i)
             list->push_back(PDEChoice::choiceWithChoice(&option->choices[i]));
         setPPDChoices(std::move(list));
-        // Kept by the control: the ini record points at it for the rest of the control's life.
         defaultText_.assign(std::string_view(option->defchoice).substr(0, 254));
-        if (mutableIni_ != nullptr)
-            mutableIni_->defaultText = defaultText_.c_str();
+        ppdDefault_ = true;
         if (showDefault)
             ShowText(defaultText_.view());
     }
@@ -391,6 +391,24 @@ bool KPPDTEXTEDITCTRL::GetValueToPreset() {
     return true;
 }
 
+const void *KPPDTEXTEDITCTRL::GetDefaultDataBlk() {
+    return ppdDefault_ ? defaultText_.c_str() : TextEditCtrl::GetDefaultDataBlk();
+}
+
+std::uint32_t KPPDTEXTEDITCTRL::GetDefaultDataSize() {
+    return ppdDefault_ ? std::uint32_t(defaultText_.size()) : TextEditCtrl::GetDefaultDataSize();
+}
+
+bool KPPDTEXTEDITCTRL::SetControlValueToDefault() {
+    DataBlock *data = GetControlBlkPtr();
+    const std::string_view text =
+        ppdDefault_ ? defaultText_.view() : OrEmpty(ini_ ? ini_->defaultText : nullptr);
+    if (data != nullptr)
+        data->setText(text);
+    setDataBlkSize(std::uint32_t(text.size()));
+    return true;
+}
+
 bool KPPDTEXTEDITCTRL::SetValueToPreference() {
     if (GetHideCount() != 0)
         return true;
@@ -403,13 +421,11 @@ namespace {
 constexpr double kFieldHeight = 25;
 }
 
-void KPPDTEXTEDITCONTROLEXT::CreateControl(ui::Widget *control, const char *keyword,
-                                           TextIniData *ini, const ConstraintInfo *constraints,
-                                           const AccessInfo *access, const char *preferenceUser,
-                                           const TextEditFilterData *filter, double totalWidth,
-                                           double titleWidth, BaseControl *title, int index,
-                                           int group, ui::View *box,
-                                           const ControlPositionData *position, int uiTag) {
+void KPPDTEXTEDITCONTROLEXT::CreateControl(
+    ui::Widget *control, const char *keyword, const TextIniData *ini,
+    const ConstraintInfo *constraints, const AccessInfo *access, const char *preferenceUser,
+    const TextEditFilterData *filter, double totalWidth, double titleWidth, BaseControl *title,
+    int index, int group, ui::View *box, const ControlPositionData *position, int uiTag) {
     KPPDTEXTEDITCTRL::CreateControl(control, keyword, ini, constraints, access, preferenceUser,
                                     filter);
     uiTag_ = uiTag;
@@ -459,7 +475,8 @@ int KPPDTEXTEDITCONTROLEXT::UpdateConflictsPanelControlFromPPD(ppd_file_t *ppd) 
 
 bool KPPDTEXTEDITCONTROLEXT::SetControlValueToDefault() {
     DataBlock *data = GetControlBlkPtr();
-    const std::string_view text = OrEmpty(ini_ ? ini_->defaultText : nullptr);
+    const std::string_view text =
+        ppdDefault_ ? defaultText_.view() : OrEmpty(ini_ ? ini_->defaultText : nullptr);
     if (data != nullptr)
         data->setText(text.substr(0, kTextBlockSize - 1));
     return true;

@@ -95,9 +95,10 @@ class StaticTextEditControl : public BaseControl {
 
 class KPPDTEXTEDITCTRL : public TextEditCtrl {
   public:
-    // `keyword` is not copied: it must outlive the control (static tables). The ini data's
-    // default text is taken from the PPD, so each control needs its own ini data.
-    void CreateControl(ui::Widget *control, const char *keyword, TextIniData *ini,
+    // `keyword` is not copied: it must outlive the control (static tables). The default text
+    // is the PPD's default choice once the PPD was read (kept by the control, the static ini
+    // record stays untouched).
+    void CreateControl(ui::Widget *control, const char *keyword, const TextIniData *ini,
                        const ConstraintInfo *constraints, const AccessInfo *access,
                        const char *preferenceUser, const TextEditFilterData *filter);
 
@@ -112,6 +113,9 @@ class KPPDTEXTEDITCTRL : public TextEditCtrl {
     virtual bool PPDMarkOptionByIndex(ppd_file_t *ppd, std::string_view text);
     bool GetValueToPreset() override;
     bool SetValueToPreference() override;
+    bool SetControlValueToDefault() override;
+    [[nodiscard]] const void *GetDefaultDataBlk() override;
+    [[nodiscard]] std::uint32_t GetDefaultDataSize() override;
 
     [[nodiscard]] const std::string &GetLastCustomText() const { return lastCustom_; }
     [[nodiscard]] std::vector<ChoiceEntry> &GetChoiceList() { return choices_; }
@@ -120,7 +124,7 @@ class KPPDTEXTEDITCTRL : public TextEditCtrl {
     bool FillFromPPD(ppd_file_t *ppd, bool showDefault);
 
     const char *keyword_ = nullptr;
-    TextIniData *mutableIni_ = nullptr;
+    bool ppdDefault_ = false;
     std::string title_;
     std::vector<ChoiceEntry> choices_;
     std::string lastCustom_;
@@ -133,7 +137,7 @@ class KPPDTEXTEDITCONTROLEXT : public KPPDTEXTEDITCTRL {
         double x = 0, y = 0, width = 0, height = 0;
     };
 
-    void CreateControl(ui::Widget *control, const char *keyword, TextIniData *ini,
+    void CreateControl(ui::Widget *control, const char *keyword, const TextIniData *ini,
                        const ConstraintInfo *constraints, const AccessInfo *access,
                        const char *preferenceUser, const TextEditFilterData *filter,
                        double totalWidth, double titleWidth, BaseControl *title, int index,
