@@ -169,7 +169,10 @@ class SetupButton final : public BaseButton {
 
 class DemoPane final : public BasePrintPanel {
   public:
-    DemoPane(platform::PDEPlugInCallback *host, const platform::Bundle &bundle) {
+    // The toolkit outlives the pane (the panel's interface file holds widgets it made).
+    DemoPane(platform::PDEPlugInCallback *host, const platform::Bundle &bundle,
+             ui::HeadlessToolkit &kit)
+        : toolkit(kit) {
         initWithCallback(host);
         if (!loadNibNamed("DemoPane", bundle, toolkit))
             return;
@@ -204,7 +207,7 @@ class DemoPane final : public BasePrintPanel {
         EXPECT_EQ(SetValueToPreference(), 0);
     }
 
-    ui::HeadlessToolkit toolkit;
+    ui::HeadlessToolkit &toolkit;
     TextIniData coverIni{"", "", 1, 4};
 
   private:
@@ -255,7 +258,7 @@ class DemoEnvironment : public ::testing::Test {
     // Steps 1 to 4 of the life: build, context, initialisation, presets or preferences, shown.
     std::unique_ptr<DemoPane> Open(DemoHost &host, platform::PrintSettings &settings,
                                    ppd_file_t *ppd, bool fromPreferences) {
-        auto pane = std::make_unique<DemoPane>(&host, *bundle_);
+        auto pane = std::make_unique<DemoPane>(&host, *bundle_, toolkit_);
         EXPECT_NE(pane->GetNib(), nullptr);
         if (pane->GetNib() == nullptr)
             return nullptr;
@@ -270,6 +273,7 @@ class DemoEnvironment : public ::testing::Test {
         return pane;
     }
 
+    ui::HeadlessToolkit toolkit_;
     std::filesystem::path root_;
     std::shared_ptr<platform::Bundle> bundle_;
     platform::PrintSession session_;
