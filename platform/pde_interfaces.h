@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-namespace qz::ui {
+namespace qz::platform::ui {
 class View;
 }
 
