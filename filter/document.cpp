@@ -21,6 +21,7 @@ namespace {
 // Reads are larger than a pipe's capacity so a big document costs few system calls.
 constexpr std::size_t kCopyChunk = 64 * 1024;
 constexpr std::size_t kSpliceChunk = 1024 * 1024;
+constexpr int kPipeSize = 1024 * 1024;
 
 bool writeAll(int fd, const char *bytes, std::size_t n) {
     while (n > 0) {
@@ -94,6 +95,8 @@ int ProcessData(int argc, char **argv, DocumentPath &path, PDFDocInfoRecord &inf
     int fds[2];
     if (pipe(fds) != 0)
         return 0;
+    // A larger pipe lets the two processes trade far fewer turns on a large document.
+    (void)fcntl(fds[0], F_SETPIPE_SZ, kPipeSize);
     std::string editedOptions;
     FilterPath filterPath;
     const int edited = PrepFormat(argv, filterPath, editedOptions);
