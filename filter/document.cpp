@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <sys/sendfile.h>
 #include <unistd.h>
 
 PDFDocInfoRecord PDFDocInfo;
@@ -18,6 +20,8 @@ namespace {
 
 // Reads are larger than a pipe's capacity so a big document costs few system calls.
 constexpr std::size_t kCopyChunk = 64 * 1024;
+constexpr std::size_t kSpliceChunk = 1024 * 1024;
+constexpr int kPipeSize = 1024 * 1024;
 
 bool writeAll(int fd, const char *bytes, std::size_t n) {
     while (n > 0) {
@@ -32,8 +36,26 @@ bool writeAll(int fd, const char *bytes, std::size_t n) {
     return true;
 }
 
-// Everything the child writes, until it closes its end, into `fd`.
+// Makes `fd` the descriptor `to`; a pipe end may already be it when that was closed before.
+void moveFd(int fd, int to) {
+    if (fd == to)
+        return;
+    dup2(fd, to);
+    close(fd);
+}
+
+// Everything the child writes, until it closes its end, into `fd`: moved by the kernel from
+// the pipe into the file when it can, read and written otherwise.
 void collect(int from, int fd) {
+    for (;;) {
+        const ssize_t moved = splice(from, nullptr, fd, nullptr, kSpliceChunk, SPLICE_F_MOVE);
+        if (moved < 0 && errno == EINTR)
+            continue;
+        if (moved == 0)
+            return;
+        if (moved < 0)
+            break;
+    }
     static char buffer[kCopyChunk];
     bool writing = true;
     for (;;) {
@@ -48,6 +70,20 @@ void collect(int from, int fd) {
     }
 }
 
+// The rest of `fd` to standard output by the kernel; false when it cannot (then nothing of
+// the current position was lost and the caller copies the rest itself).
+bool sendRest(int fd) {
+    for (;;) {
+        const ssize_t sent = sendfile(STDOUT_FILENO, fd, nullptr, kSpliceChunk);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent == 0)
+            return true;
+        if (sent < 0)
+            return errno == EPIPE; // the reader went away: nothing more to send
+    }
+}
+
 } // namespace
 
 int ProcessData(int argc, char **argv, DocumentPath &path, PDFDocInfoRecord &info) {
@@ -59,6 +95,8 @@ int ProcessData(int argc, char **argv, DocumentPath &path, PDFDocInfoRecord &inf
     int fds[2];
     if (pipe(fds) != 0)
         return 0;
+    // A larger pipe lets the two processes trade far fewer turns on a large document.
+    (void)fcntl(fds[0], F_SETPIPE_SZ, kPipeSize);
     std::string editedOptions;
     FilterPath filterPath;
     const int edited = PrepFormat(argv, filterPath, editedOptions);
@@ -76,21 +114,21 @@ int ProcessData(int argc, char **argv, DocumentPath &path, PDFDocInfoRecord &inf
         return 0;
     }
     if (child == 0) {
-        dup2(fds[1], STDOUT_FILENO);
+        moveFd(fds[1], STDOUT_FILENO);
         close(fds[0]);
-        close(fds[1]);
         ExecuteFilter(filterPath.c_str(), argc, argv, editedOptions.c_str(), edited);
         _exit(0);
     }
 
-    dup2(fds[0], STDIN_FILENO);
-    close(fds[0]);
+    moveFd(fds[0], STDIN_FILENO);
     close(fds[1]);
     char tempPath[64] = {};
     const int tempFd = cupsTempFd(tempPath, sizeof tempPath);
     if (tempFd < 0) {
-        // Without a place for the document the job would go out empty yet look printed.
-        close(STDIN_FILENO);
+        // Without a place for the document the job would go out empty yet look printed. The
+        // child's pipe is closed so it ends instead of waiting for a reader.
+        if (const int devnull = open("/dev/null", O_RDONLY | O_CLOEXEC); devnull >= 0)
+            moveFd(devnull, STDIN_FILENO);
         return 0;
     }
     collect(STDIN_FILENO, tempFd);
@@ -107,13 +145,25 @@ int ProcessData(int argc, char **argv, DocumentPath &path, PDFDocInfoRecord &inf
 }
 
 void WritePDFData(const char *path) {
-    FILE *fp = std::fopen(path, "rb");
-    if (fp == nullptr)
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return;
+    // Without a job copy to feed, the bytes need not pass through this process.
+    std::fflush(stdout);
+    if (gJobFilefp == nullptr && sendRest(fd)) {
+        close(fd);
+        unlink(path);
+        return;
+    }
     static char buffer[kCopyChunk];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, fp)) > 0)
-        Utlfwrite(buffer, 1, got, stdout);
-    std::fclose(fp);
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        Utlfwrite(buffer, 1, static_cast<std::size_t>(got), stdout);
+    }
+    close(fd);
     unlink(path);
 }

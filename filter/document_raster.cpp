@@ -80,6 +80,9 @@ bool processImage(PDFDocInfoRecord &info) {
     const int step = std::max(info.pageStep, 1);
     const bool turned = ((info.rotation % 360) + 360) % 360 == 180;
 
+    // Rendered pages are large and mostly flat colour: the fastest deflate level keeps most of
+    // the gain at a fraction of the time.
+    Pl_Flate::setCompressionLevel(1);
     poppler::page_renderer renderer;
     renderer.set_image_format(poppler::image::format_rgb24);
     renderer.set_paper_color(0xffffffff);

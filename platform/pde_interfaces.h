@@ -16,13 +16,12 @@
 #include <string_view>
 #include <vector>
 
-namespace qz::ui {
-class View;
-}
-
 namespace qz::platform {
 
 class Bundle;
+namespace ui {
+class View;
+}
 
 // The only pane type for which plug-ins offer panes.
 inline constexpr std::string_view kPDEPrintDialogType = "BDB091F4-E57F-11D3-B5CC-0050E4603277";

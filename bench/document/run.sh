@@ -4,6 +4,7 @@
 #   QZ_BENCH_DIR   work folder (default /tmp/qz-bench; inputs are kept there between runs)
 #   QZ_BENCH_MB    size of the pass-through input in MB (default 500)
 #   QZ_BENCH_RUNS  timed runs per command (default 3, after one warm-up)
+#   QZ_BENCH_ONLY  names of the pairs to run (default all), e.g. "passthrough raster300"
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 work=${QZ_BENCH_DIR:-/tmp/qz-bench}
@@ -37,6 +38,7 @@ ours() { # options input output
 # hyperfine over a peer and ours; prints mean seconds of both and the ratio.
 compare() { # name peer-command our-command
   local name=$1 csv="$work/out/$1.csv"
+  [[ -z "${QZ_BENCH_ONLY:-}" || " $QZ_BENCH_ONLY " == *" $name "* ]] || return 0
   hyperfine --style basic --warmup 1 --runs "$runs" --export-csv "$csv" \
     -n peer "$2" -n ours "$3" >"$work/out/$name.log" 2>&1
   local peer mine

@@ -226,6 +226,21 @@ TEST_F(PPDPopup, RefusedChangeReturnsToThePreviousItemAndAppliesNoList) {
     EXPECT_FALSE(target.isEnabled());
 }
 
+TEST_F(PPDPopup, OpenShowsTheMarkedChoiceAndGreysWhatTheMarksForbid) {
+    auto &popup = widgets_.Make<ui::PopUpButton>(kList);
+    auto &staple =
+        panel_.Add<PPDPopupControl>(&popup, "QZStaple", &kStapleIni, nullptr, nullptr, "", nullptr);
+    panel_.Initialize();
+    ppdMarkOption(ppd_.file, "QZStaple", "Right");
+    ppdMarkOption(ppd_.file, "Duplex", "DuplexNoTumble");
+    EXPECT_EQ(staple.Open(), 0);
+    EXPECT_EQ(popup.selectedIndex(), 2);
+    EXPECT_EQ(staple.GetValueFromUIDataBlk()->number(), 3);
+    EXPECT_FALSE(popup.isItemEnabled(3)); // Dual is forbidden by long-edge duplex
+    EXPECT_TRUE(popup.isItemEnabled(2));
+    EXPECT_EQ(popup.selectedIndex(), 2); // marking conflicts never moves the selection
+}
+
 TEST_F(PPDPopup, DefaultMissingFromTheChoicesKeepsItemZeroAndTheIniDefault) {
     constexpr static PopupIniData kIni{0, 9, -1, {}};
     auto &popup = widgets_.Make<ui::PopUpButton>(kList);

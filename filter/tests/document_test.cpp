@@ -161,6 +161,14 @@ TEST_F(ProcessDataTest, WritePDFDataCopiesEveryByteAndDeletes) {
     EXPECT_EQ(copied, expected);
     EXPECT_FALSE(std::filesystem::exists(path_.str()));
 
+    // Without a job copy the kernel sends the file; the bytes are the same.
+    ASSERT_EQ(run({"f", "1", "u", "t", "1", "a=b"}), 1);
+    testing::internal::CaptureStdout();
+    std::fputs("header\n", stdout); // buffered output goes first
+    WritePDFData(path_.c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "header\n" + expected);
+    EXPECT_FALSE(std::filesystem::exists(path_.str()));
+
     testing::internal::CaptureStdout();
     WritePDFData((dir_ / "missing.pdf").c_str());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");

@@ -468,11 +468,12 @@ class JobStreamTest : public testing::Test {
         qztest::writePdf(dir_ / "in.pdf", {qztest::kA4});
     }
 
-    // Runs the filter; returns its standard output.
+    // Runs the filter as CUPS does, with a standard input of its own; returns its standard
+    // output.
     std::string Run(const std::string &options) {
-        const std::string command = std::string("'") + QZ_FILTER_PROGRAM +
-                                    "' 7 alice 'Quarterly report' 2 '" + options + "' '" +
-                                    (dir_ / "in.pdf") + "' > '" + (dir_ / "out") + "' 2>/dev/null";
+        const std::string command =
+            std::string("'") + QZ_FILTER_PROGRAM + "' 7 alice 'Quarterly report' 2 '" + options +
+            "' '" + (dir_ / "in.pdf") + "' < /dev/null > '" + (dir_ / "out") + "' 2>/dev/null";
         EXPECT_EQ(std::system(command.c_str()), 0);
         return qztest::readFile(dir_ / "out");
     }

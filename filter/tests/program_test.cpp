@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -11,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <spawn.h>
 #include <sstream>
 #include <string>
@@ -201,6 +201,13 @@ class FilterProgram : public testing::Test {
     std::map<std::string, std::string> env_;
 };
 
+// "qz", 14 digits of local time, ".job".
+bool isJobCopyName(const std::string &name) {
+    return name.size() == 20 && name.starts_with("qz") && name.ends_with(".job") &&
+           std::all_of(name.begin() + 2, name.begin() + 16,
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // Offsets of the job stream's landmarks, each searched after the one before; npos when missing.
 std::vector<std::size_t> landmarks(const std::string &stream,
                                    const std::vector<std::string> &marks) {
@@ -262,7 +269,7 @@ TEST_F(FilterProgram, JobCopyIsOwnerOnlyAndEqualsTheStream) {
     const auto files = spoolFiles();
     ASSERT_EQ(files.size(), 1u);
     const std::string name = files[0].filename().string();
-    ASSERT_TRUE(std::regex_match(name, std::regex("qz[0-9]{14}\\.job"))) << name;
+    ASSERT_TRUE(isJobCopyName(name)) << name;
     const std::string stamp = name.substr(2, 14);
     EXPECT_LE(before, stamp);
     EXPECT_LE(stamp, after);

@@ -24,7 +24,7 @@ class SameNamePanel final : public PDEPanel {
     }
     ~SameNamePanel() override { --instances; }
 
-    qz::ui::View *panelView() override { return nullptr; }
+    qz::platform::ui::View *panelView() override { return nullptr; }
     std::string panelName() override { return "Test Pane " + moduleName(); }
     std::string panelKind() override { return "com.example.qz.test." + moduleName(); }
     std::vector<std::string> supportedPPDOptionKeys() override {

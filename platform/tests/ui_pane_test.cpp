@@ -2,6 +2,7 @@
 // a user would drive it: clicks, typing refused by an edit filter, a sheet run modally by a
 // script and stopped by its OK button, and an alert.
 #include <bundle.h>
+#include <pde_interfaces.h>
 #include <ui_headless.h>
 #include <ui_interface_file.h>
 
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -16,6 +18,9 @@ namespace qz::platform::ui {
 namespace {
 
 using platform::Bundle;
+
+// The view a pane hands the print dialog is this toolkit's view.
+static_assert(std::is_same_v<decltype(std::declval<platform::PDEPanel &>().panelView()), View *>);
 
 const std::filesystem::path kBundle =
     std::filesystem::path(QZ_SOURCE_DIR) / "platform/tests/data/TestPane.plugin";
