@@ -169,3 +169,38 @@ TEST(StaticTextEditControl, DisabledLabelTurnsLightGray) {
 
 } // namespace
 } // namespace qz::controlkit
+
+namespace qz::controlkit {
+namespace {
+
+TEST(KPPDTEXTEDITCONTROLEXT, MakesItsFieldInTheBoxAndShowsThePPDDefault) {
+    Fixture f;
+    auto box = f.toolkit.make<ui::GroupBox>({0, 0, 320, 200});
+    const TextIniData ini{"", "", 1, 4};
+    const ControlPositionData position{{10, 5, 40, 2}};
+    KPPDTEXTEDITCONTROLEXT ext;
+    ext.CreateControl(nullptr, "QZCoverWidth", &ini, &kNone, &kText, nullptr, &kDigits, 300, 100,
+                      nullptr, 0, 1, box.get(), &position, 77);
+    ext.SetParenetPanel(&f.panel);
+    EXPECT_FALSE(ext.InitializeCtrl(nullptr, nullptr));
+    ASSERT_TRUE(ext.InitializeCtrl(nullptr, f.ppd));
+    auto *field = ui::widget_cast<ui::TextField>(box->findByTag(77));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->frame(), (ui::Rect{110, 100, 200, 25}));
+    EXPECT_EQ(field->text(), "210");
+    EXPECT_NE(field->editFilter(), nullptr);
+    EXPECT_EQ(ext.GetControlGroup(), 1);
+
+    EXPECT_EQ(ext.UpdateConflictsPanelControlFromPPD(f.ppd), 0);
+    EXPECT_TRUE(field->isEnabled());
+    ext.SetControlValueToDefault();
+    EXPECT_EQ(ext.GetControlBlkPtr()->text(), "210");
+    field->setHidden(true);
+    ext.Disable();
+    ext.ResetStatus();
+    EXPECT_TRUE(field->isEnabled());
+    EXPECT_TRUE(field->isHidden());
+}
+
+} // namespace
+} // namespace qz::controlkit
