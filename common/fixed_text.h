@@ -72,9 +72,7 @@ class TextBuffer {
 
 namespace detail {
 // A base of its own, so the bytes exist before TextBuffer takes their address.
-template <std::size_t N> struct TextStorage {
-    std::array<char, N> bytes_{};
-};
+template <std::size_t N> struct TextStorage { std::array<char, N> bytes_{}; };
 } // namespace detail
 
 template <std::size_t N> class FixedText : private detail::TextStorage<N>, public TextBuffer {
