@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -86,6 +87,28 @@ bool sendRest(int fd) {
 
 } // namespace
 
+int OpenTemporaryFile(DocumentPath &path) {
+    path.clear();
+    const char *folder = std::getenv("TMPDIR");
+    if (folder == nullptr || *folder == '\0')
+        folder = "/tmp";
+    std::string name = std::string(folder) + "/qzdocXXXXXX";
+    // A shortened name would be some other file, outside the folder.
+    if (name.size() >= path.capacity()) {
+        Utlfputs("ERROR: The temporary folder's path is too long\n", stderr);
+        return -1;
+    }
+    const int fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) {
+        const std::string message = "ERROR: Cannot create a temporary file in " +
+                                    std::string(folder) + ": " + std::strerror(errno) + "\n";
+        Utlfputs(message.c_str(), stderr);
+        return -1;
+    }
+    path = name;
+    return fd;
+}
+
 int ProcessData(int argc, char **argv, DocumentPath &path, PDFDocInfoRecord &info) {
     path.clear();
     // A filter is always given at least the six standard arguments.
@@ -122,8 +145,8 @@ int ProcessData(int argc, char **argv, DocumentPath &path, PDFDocInfoRecord &inf
 
     moveFd(fds[0], STDIN_FILENO);
     close(fds[1]);
-    char tempPath[64] = {};
-    const int tempFd = cupsTempFd(tempPath, sizeof tempPath);
+    DocumentPath tempPath;
+    const int tempFd = OpenTemporaryFile(tempPath);
     if (tempFd < 0) {
         // Without a place for the document the job would go out empty yet look printed. The
         // child's pipe is closed so it ends instead of waiting for a reader.
@@ -134,9 +157,9 @@ int ProcessData(int argc, char **argv, DocumentPath &path, PDFDocInfoRecord &inf
     collect(STDIN_FILENO, tempFd);
     close(tempFd);
 
-    pdfDocInfo_init(tempPath, info);
+    pdfDocInfo_init(tempPath.c_str(), info);
     if (CheckIfNeedEdit(argv, info) == 1 && PreProcess(info, path) == 1) {
-        unlink(tempPath);
+        unlink(tempPath.c_str());
     } else {
         path = tempPath;
     }

@@ -5,6 +5,7 @@
 
 #include "fixed_text.h"
 
+#include <climits>
 #include <memory>
 
 // Opaque handles of the open collected PDF and of the PDF being written.
@@ -24,7 +25,8 @@ struct PDFDocInfoRecord {
 
 extern PDFDocInfoRecord PDFDocInfo;
 
-using DocumentPath = qz::FixedText<128>;
+// Any path the system accepts (PATH_MAX counts the NUL).
+using DocumentPath = qz::FixedText<PATH_MAX>;
 
 // Runs the conversion filter and prepares the PDF; on success `path` names the file to copy
 // (empty when there is nothing to copy). 1/0.

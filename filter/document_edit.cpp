@@ -234,24 +234,24 @@ bool processPDF(PDFDocInfoRecord &info) {
 }
 
 int PreProcess(PDFDocInfoRecord &info, DocumentPath &path) {
-    char tempPath[128] = {};
-    cups_file_t *file = cupsTempFile2(tempPath, sizeof tempPath);
-    if (file == nullptr)
+    DocumentPath tempPath;
+    const int fd = OpenTemporaryFile(tempPath);
+    if (fd < 0)
         return 0;
-    cupsFileClose(file);
+    close(fd);
     path = tempPath;
 
     bool ok = false;
     try {
         auto writer = std::make_shared<PDFWriterHandle>();
-        writer->path = tempPath;
+        writer->path = tempPath.str();
         writer->pdf = std::make_unique<QPDF>();
         writer->pdf->setSuppressWarnings(true);
         writer->pdf->emptyPDF();
         info.outputContext = writer;
         ok = info.rasterize != 0 ? processImage(info) : processPDF(info);
         if (ok) {
-            QPDFWriter w(*writer->pdf, tempPath);
+            QPDFWriter w(*writer->pdf, tempPath.c_str());
             w.setStreamDataMode(qpdf_s_preserve);
             w.setNewlineBeforeEndstream(false);
             w.write();
@@ -261,7 +261,7 @@ int PreProcess(PDFDocInfoRecord &info, DocumentPath &path) {
     }
     info.outputContext.reset();
     if (!ok) {
-        unlink(tempPath); // the unfinished file is of no use
+        unlink(tempPath.c_str()); // the unfinished file is of no use
         return 0;
     }
     return 1;

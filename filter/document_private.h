@@ -47,6 +47,10 @@ int ChooseFilter(const char *srcFormat, FilterPath &filterPath);
 void ExecuteFilter(const char *filterPath, int argc, char **argv, const char *editedOptions,
                    int optionsEdited);
 
+// Creates an owner-only temporary file in TMPDIR (/tmp when unset) and names it in `path`;
+// the open descriptor, or -1 after an error message.
+[[nodiscard]] int OpenTemporaryFile(DocumentPath &path);
+
 void pdfDocInfo_init(const char *path, PDFDocInfoRecord &info);
 void pdfDocInfo_close(PDFDocInfoRecord &info);
 [[nodiscard]] int CheckIfNeedEdit(char **argv, PDFDocInfoRecord &info);

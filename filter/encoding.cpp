@@ -119,48 +119,55 @@ const ValidateDataScale docuNameValidateDataScaleForProduct02{kPrintableAndKana,
 const ValidateDataScale docuNameValidateDataScaleForProduct03{kPrintableAndKana, kDoubleByte};
 const ValidateDataScale docuNameValidateDataScaleForProduct03UTF8{kAllBytes, kAllWords};
 
+std::size_t UTF8CharacterSize(std::string_view text, std::size_t pos) {
+    if (pos >= text.size())
+        return 0;
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char b0 = byte(pos);
+    std::size_t len = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (b0 < 0x80) {
+        return 1;
+    } else if (b0 >= 0xC2 && b0 <= 0xDF) {
+        len = 2;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        len = 3;
+        if (b0 == 0xE0)
+            low = 0xA0; // no overlong forms
+        if (b0 == 0xED)
+            high = 0x9F; // no surrogates
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        len = 4;
+        if (b0 == 0xF0)
+            low = 0x90;
+        if (b0 == 0xF4)
+            high = 0x8F; // nothing past U+10FFFF
+    } else {
+        return 0;
+    }
+    if (len > text.size() - pos)
+        return 0;
+    for (std::size_t k = 1; k < len; ++k) {
+        const unsigned char b = byte(pos + k);
+        if (!isContinuation(b) || (k == 1 && (b < low || b > high)))
+            return 0;
+    }
+    return len;
+}
+
 std::optional<std::u16string> DecodeUTF8ToUnits(std::string_view utf8) {
     std::u16string units;
     units.reserve(utf8.size());
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
     std::size_t i = 0;
     while (i < utf8.size()) {
-        const unsigned char b0 = byte(i);
-        char32_t c = 0;
-        std::size_t len = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (b0 < 0x80) {
-            c = b0;
-            len = 1;
-        } else if (b0 >= 0xC2 && b0 <= 0xDF) {
-            c = b0 & 0x1F;
-            len = 2;
-        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-            c = b0 & 0x0F;
-            len = 3;
-            if (b0 == 0xE0)
-                low = 0xA0; // no overlong forms
-            if (b0 == 0xED)
-                high = 0x9F; // no surrogates
-        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-            c = b0 & 0x07;
-            len = 4;
-            if (b0 == 0xF0)
-                low = 0x90;
-            if (b0 == 0xF4)
-                high = 0x8F; // nothing past U+10FFFF
-        } else {
+        const std::size_t len = UTF8CharacterSize(utf8, i);
+        if (len == 0)
             return std::nullopt;
-        }
-        if (i + len > utf8.size())
-            return std::nullopt;
-        for (std::size_t k = 1; k < len; ++k) {
-            const unsigned char b = byte(i + k);
-            if (!isContinuation(b) || (k == 1 && (b < low || b > high)))
-                return std::nullopt;
-            c = (c << 6) | (b & 0x3F);
-        }
+        const auto b0 = static_cast<unsigned char>(utf8[i]);
+        char32_t c = len == 1 ? b0 : b0 & (0x7F >> len);
+        for (std::size_t k = 1; k < len; ++k)
+            c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
         if (c >= 0x10000) {
             c -= 0x10000;
             units.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));

@@ -3,9 +3,13 @@
 
 #include "fixed_text.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+
+// Bytes of the valid UTF-8 character at `pos` (1 to 4); 0 when the bytes there are not one.
+[[nodiscard]] std::size_t UTF8CharacterSize(std::string_view text, std::size_t pos);
 
 // Strict UTF-8 decoding (no overlong forms, surrogates or values past U+10FFFF); nullopt when
 // the text is not valid UTF-8.

@@ -3,6 +3,7 @@
 #include "ticket.h"
 
 #include "output.h"
+#include "text_units.h"
 #include "ticket_private.h"
 
 #include <string_view>
@@ -93,9 +94,27 @@ void WriteEscapedValue(FILE *out, std::string_view indent, std::string_view elem
 
 void DecodeCupsReservedChar(std::string_view text, qz::TextBuffer &output) {
     output.clear();
-    for (const char c : text) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
         if (output.capacity() - 1 - output.size() < kLongestEscape)
             break;
+        const char c = text[pos];
+        // The ticket is UTF-8: bytes that are not a whole character (another encoding, or a
+        // name cut inside a character) would make a printer reject it, so they are left out.
+        const std::size_t size = UTF8CharacterSize(text, pos);
+        if (size == 0) {
+            ++pos;
+            continue;
+        }
+        if (size > 1) {
+            // U+FFFE and U+FFFF are not XML characters either.
+            const std::string_view character = text.substr(pos, size);
+            if (character != "\xEF\xBF\xBE" && character != "\xEF\xBF\xBF")
+                output.append(character);
+            pos += size;
+            continue;
+        }
+        ++pos;
         const std::string_view escape = EscapeOf(c);
         if (!escape.empty()) {
             output.append(escape);

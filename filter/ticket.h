@@ -27,6 +27,7 @@ void JTOutPutMediaType(const PrintOptionsRecord &options, FILE *out = stdout);
 void JTOutPutFinishing(const PrintOptionsRecord &options, FILE *out = stdout);
 
 // XML-escapes `text` into `output`: the five markup characters as entities, CR and LF as
-// character references, other control bytes dropped. Stops at the first character that might
+// character references, other control bytes dropped, and so is every byte that is not part of
+// a whole UTF-8 character (the ticket is UTF-8). Stops at the first character that might
 // not fit whole, so an entity is never cut.
 void DecodeCupsReservedChar(std::string_view text, qz::TextBuffer &output);

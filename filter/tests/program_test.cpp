@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
@@ -399,6 +400,40 @@ TEST_F(FilterProgram, HugeAndInvalidInputsDoNotBreakTheRun) {
         EXPECT_EQ(r.status, 0);
         expectCompleteStream(r.out);
     }
+}
+
+class LongTMPDIR : public FilterProgram, public testing::WithParamInterface<std::size_t> {};
+
+// The collected document lives inside TMPDIR whatever its length, and leaves nothing behind.
+TEST_P(LongTMPDIR, DocumentStaysInsideIt) {
+    fs::path deep = spool_;
+    while (deep.string().size() < GetParam())
+        deep /= std::string(std::min<std::size_t>(200, GetParam() - deep.string().size()), 'd');
+    fs::create_directories(deep);
+    env_["TMPDIR"] = deep.string();
+    // Turned pages make a second, edited file in the same folder.
+    for (const std::string &options : {std::string(), std::string("QZTurnPage=true")}) {
+        const Result r = run(jobArgs("Report", options));
+        EXPECT_TRUE(r.exited);
+        EXPECT_EQ(r.status, 0) << r.err;
+        expectCompleteStream(r.out);
+        std::vector<fs::path> left;
+        for (const auto &entry : fs::recursive_directory_iterator(dir_))
+            if (entry.is_regular_file() && entry.path().parent_path() != dir_)
+                left.push_back(entry.path());
+        EXPECT_TRUE(left.empty()) << left.front();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, LongTMPDIR, testing::Values(57, 60, 63, 70, 130, 1000, 4000));
+
+TEST_F(FilterProgram, TMPDIRPastTheSystemLimitFailsClearly) {
+    env_["TMPDIR"] = "/" + std::string(PATH_MAX, 'd');
+    const Result r = run(jobArgs());
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("ERROR: The temporary folder's path is too long\n"), std::string::npos)
+        << r.err;
 }
 
 TEST_F(FilterProgram, TermSignalDoesNotEndTheRun) {

@@ -1,8 +1,10 @@
 // The XML print job ticket: its frame, every value mapping, and escaping of job values.
 #include "stream_capture.h"
+#include "text_units.h"
 #include "ticket.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <functional>
 #include <string>
@@ -555,6 +557,98 @@ TEST(Ticket, EscapingStopsBeforeAnEntityWouldBeCut) {
 
     DecodeCupsReservedChar(std::string(600, 'a'), out);
     EXPECT_EQ(out.size(), 506u);
+}
+
+const std::string kA = "\xe3\x81\x82"; // HIRAGANA LETTER A, three bytes
+
+std::string Repeat(const std::string &text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+// A value taken from the job that is not UTF-8 as it stands; the ticket must still be.
+struct TextCase {
+    const char *name;
+    std::function<void(Job &)> setup;
+    std::string element;
+    std::string expected; // the element's text in the ticket
+};
+
+void PrintTo(const TextCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class TicketText : public testing::TestWithParam<TextCase> {};
+
+TEST_P(TicketText, TicketStaysWellFormedUTF8) {
+    Job job;
+    job.options.PrintTypeOption.printType = 2;
+    GetParam().setup(job);
+    const std::string ticket = job.Ticket();
+    EXPECT_TRUE(DecodeUTF8ToUnits(ticket).has_value()) << ticket;
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(ticket.c_str())) << ticket;
+    const pugi::xml_node found =
+        doc.find_node([&](pugi::xml_node n) { return n.name() == GetParam().element; });
+    ASSERT_TRUE(found) << ticket;
+    EXPECT_EQ(found.text().as_string(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, TicketText,
+    testing::Values(
+        // The user name field holds 72 bytes: the 25th character does not fit whole.
+        TextCase{"UserNameCutInsideACharacter",
+                 [](Job &j) { j.options.PrintTypeOption.userName = "a" + Repeat(kA, 30); },
+                 "RequestingUserName", "a" + Repeat(kA, 23)},
+        TextCase{"UserNameInAnotherEncoding",
+                 [](Job &j) { j.options.PrintTypeOption.userName = "\x83\x65\x83X\x83g ok"; },
+                 "RequestingUserName", "eXg ok"},
+        TextCase{"OwnerCutAtTheNameLimit",
+                 [](Job &j) {
+                     j.options.PrintTypeOption.printType = 4;
+                     j.owner = Repeat(kA, 100);
+                 },
+                 "RequestingUserName", Repeat(kA, 84)},
+        TextCase{"DocumentNameWithOverlongAndSurrogateForms",
+                 [](Job &j) {
+                     j.options.PrintTypeOption.documentNameType = 2;
+                     j.options.PrintTypeOption.documentName = "r\xc0\xaf"
+                                                              "e\xed\xa0\x80p\xef\xbf\xbe" +
+                                                              kA;
+                 },
+                 "JobName", "rep" + kA},
+        TextCase{"TitleCutInsideACharacter",
+                 [](Job &j) {
+                     j.options.PrintTypeOption.documentNameType = 1;
+                     PTStdDocumentNameForUTF8 = "x" + kA.substr(0, 2);
+                 },
+                 "JobName", "x"},
+        TextCase{"HoldTimeWithStrayBytes",
+                 [](Job &j) {
+                     j.options.PrintTypeOption.printType = 4;
+                     j.options.PrintTypeOption.delayPrintTime = "09\xff:30\xe3\x81";
+                 },
+                 "JobHoldUntilTime", "09:3000"},
+        TextCase{"SheetsPerSubsetWithStrayBytes",
+                 [](Job &j) {
+                     j.options.FeaturesOption.signature = "LeftSig";
+                     j.options.FeaturesOption.signatureVolume = "\xf8"
+                                                                "5\x80";
+                 },
+                 "SheetsPerSubset", "5"}),
+    [](const testing::TestParamInfo<TextCase> &info) { return info.param.name; });
+
+TEST(Ticket, EscapingNeverCutsACharacter) {
+    qz::FixedText<512> out;
+    // 170 characters of three bytes fill 510 bytes; the room check stops at 507.
+    DecodeCupsReservedChar(Repeat(kA, 200), out);
+    EXPECT_EQ(out.view(), Repeat(kA, 169));
+    DecodeCupsReservedChar("ab" + Repeat("\xf0\x9f\x98\x80", 200), out);
+    EXPECT_TRUE(DecodeUTF8ToUnits(out.view()).has_value());
+    EXPECT_EQ(out.size(), 2u + 4 * 126);
 }
 
 } // namespace
