@@ -13,6 +13,8 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 PDFDocInfoRecord PDFDocInfo;
@@ -46,19 +48,20 @@ void moveFd(int fd, int to) {
 }
 
 // Everything the child writes, until it closes its end, into `fd`: moved by the kernel from
-// the pipe into the file when it can, read and written otherwise.
-void collect(int from, int fd) {
+// the pipe into the file when it can, read and written otherwise. 0, or the error of the
+// first write that failed (a full disk): the file then lacks part of the document.
+int collect(int from, int fd) {
     for (;;) {
         const ssize_t moved = splice(from, nullptr, fd, nullptr, kSpliceChunk, SPLICE_F_MOVE);
         if (moved < 0 && errno == EINTR)
             continue;
         if (moved == 0)
-            return;
+            return 0;
         if (moved < 0)
             break;
     }
     static char buffer[kCopyChunk];
-    bool writing = true;
+    int error = 0;
     for (;;) {
         const ssize_t got = read(from, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
@@ -66,9 +69,10 @@ void collect(int from, int fd) {
         if (got <= 0)
             break;
         // Keep draining after a write error so the child is never blocked on a full pipe.
-        if (writing)
-            writing = writeAll(fd, buffer, static_cast<std::size_t>(got));
+        if (error == 0 && !writeAll(fd, buffer, static_cast<std::size_t>(got)))
+            error = errno != 0 ? errno : ENOSPC;
     }
+    return error;
 }
 
 // The rest of `fd` to standard output by the kernel; false when it cannot (then nothing of
@@ -83,6 +87,26 @@ bool sendRest(int fd) {
         if (sent < 0)
             return errno == EPIPE; // the reader went away: nothing more to send
     }
+}
+
+// Waits for the conversion filter; false, after saying why, when it did not end well.
+bool conversionSucceeded(pid_t child) {
+    int status = 0;
+    pid_t done = -1;
+    do {
+        done = waitpid(child, &status, 0);
+    } while (done < 0 && errno == EINTR);
+    if (done != child)
+        return true; // already collected elsewhere: its output is all there is to judge
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return true;
+    const std::string how = WIFEXITED(status) ? "with status " + std::to_string(WEXITSTATUS(status))
+                                              : "by signal " + std::to_string(WTERMSIG(status));
+    Utlfputs(
+        ("ERROR: The document could not be converted: the conversion filter ended " + how + "\n")
+            .c_str(),
+        stderr);
+    return false;
 }
 
 } // namespace
@@ -154,10 +178,35 @@ int ProcessData(int argc, char **argv, DocumentPath &path, PDFDocInfoRecord &inf
             moveFd(devnull, STDIN_FILENO);
         return 0;
     }
-    collect(STDIN_FILENO, tempFd);
-    close(tempFd);
+    int writeError = collect(STDIN_FILENO, tempFd);
+    struct stat collected {};
+    const bool empty = fstat(tempFd, &collected) == 0 && collected.st_size == 0;
+    if (close(tempFd) != 0 && writeError == 0)
+        writeError = errno;
+    if (writeError != 0) {
+        const std::string message = "ERROR: Cannot write the document to the temporary folder: " +
+                                    std::string(std::strerror(writeError)) + "\n";
+        Utlfputs(message.c_str(), stderr);
+        (void)conversionSucceeded(child);
+        unlink(tempPath.c_str());
+        return 0;
+    }
 
+    // A conversion that failed or a document nothing can read would go out as a job that
+    // prints nothing, yet be counted as printed.
+    if (!conversionSucceeded(child)) {
+        unlink(tempPath.c_str());
+        return 0;
+    }
     pdfDocInfo_init(tempPath.c_str(), info);
+    if (!empty && !info.document) {
+        Utlfputs("ERROR: The document cannot be read: it is damaged, not a PDF, or locked with a "
+                 "password\n",
+                 stderr);
+        pdfDocInfo_close(info);
+        unlink(tempPath.c_str());
+        return 0;
+    }
     if (CheckIfNeedEdit(argv, info) == 1 && PreProcess(info, path) == 1) {
         unlink(tempPath.c_str());
     } else {

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace qztest;
@@ -106,9 +108,8 @@ TEST_F(ProcessDataTest, EditReplacesTheCollectedFile) {
     EXPECT_FALSE(info_.document); // closed
 }
 
-TEST_F(ProcessDataTest, FilterThatSendsNothingOrGarbage) {
-    for (const char *body :
-         {"exit 0", "echo not a pdf", "head -c 300 \"$QZ_SOURCE_PDF\"", "exec 1>&-; sleep 0"}) {
+TEST_F(ProcessDataTest, FilterThatSendsNothing) {
+    for (const char *body : {"exit 0", "exec 1>&-; sleep 0"}) {
         setFilter(body);
         testing::internal::CaptureStderr();
         EXPECT_EQ(run({"f", "1", "u", "t", "1", "a=b"}), 1) << body;
@@ -117,6 +118,49 @@ TEST_F(ProcessDataTest, FilterThatSendsNothingOrGarbage) {
         EXPECT_EQ(tempFiles(), std::vector<std::string>{path_.str()}) << body;
         std::filesystem::remove(path_.str());
     }
+}
+
+// Bytes that no reader can open, or a conversion that failed, end the run with a message
+// that says so, and nothing is left behind.
+TEST_F(ProcessDataTest, FilterThatSendsGarbageOrFails) {
+    const std::string unreadable = "CGPDFDocumentCreateWithURL error\nERROR: The document cannot "
+                                   "be read: it is damaged, not a PDF, or locked with a password\n";
+    const std::pair<const char *, std::string> cases[] = {
+        {"echo not a pdf", unreadable},
+        {"head -c 300 \"$QZ_SOURCE_PDF\"", unreadable},
+        {"cat \"$QZ_SOURCE_PDF\"; exit 3",
+         "ERROR: The document could not be converted: the conversion filter ended with status 3\n"},
+        {"kill -9 $$",
+         "ERROR: The document could not be converted: the conversion filter ended by signal 9\n"},
+    };
+    for (const auto &[body, message] : cases) {
+        setFilter(body);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(run({"f", "1", "u", "t", "1", "a=b"}), 0) << body;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), message) << body;
+        EXPECT_TRUE(path_.empty()) << body;
+        EXPECT_TRUE(tempFiles().empty()) << body;
+    }
+}
+
+// A temporary folder that takes only part of the document (a file size limit stands in for a
+// full disk): the run fails and says so instead of printing a cut document.
+TEST_F(ProcessDataTest, DocumentThatDoesNotFitFailsClearly) {
+    struct rlimit before {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 256;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    testing::internal::CaptureStderr();
+    const int result = run({"f", "1", "u", "t", "1", "a=b"});
+    const std::string errors = testing::internal::GetCapturedStderr();
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(errors, "ERROR: Cannot write the document to the temporary folder: File too large\n");
+    EXPECT_TRUE(path_.empty());
+    EXPECT_TRUE(tempFiles().empty());
 }
 
 TEST_F(ProcessDataTest, NoConversionLineRunsTheFolderAndCollectsNothing) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <spawn.h>
 #include <sstream>
@@ -435,6 +437,147 @@ TEST_F(FilterProgram, TMPDIRPastTheSystemLimitFailsClearly) {
     EXPECT_NE(r.err.find("ERROR: The temporary folder's path is too long\n"), std::string::npos)
         << r.err;
 }
+
+// A PDF of the given objects (object i + 1 is objects[i]), the catalog first, with a correct
+// cross-reference table.
+std::string rawPdf(const std::vector<std::string> &objects) {
+    std::string pdf = "%PDF-1.7\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const std::size_t offset : offsets) {
+        char entry[21];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+        pdf += entry;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+const std::string kPage = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>";
+
+struct HostileDocument {
+    const char *name;
+    // Writes the document at the path; the fixture's folder is the second argument.
+    std::function<void(const fs::path &, const fs::path &)> make;
+    bool mustFail; // false: the readers may repair it, and then it prints
+};
+
+void PrintTo(const HostileDocument &d, std::ostream *os) {
+    *os << d.name;
+}
+
+class HostileDocuments : public FilterProgram,
+                         public testing::WithParamInterface<HostileDocument> {};
+
+// Whatever the document, the filter ends on its own in bounded time: it prints what it can
+// read, and otherwise fails with an error message and without sending a document.
+TEST_P(HostileDocuments, EndInTimeWithStatusAndMessage) {
+    const fs::path input = dir_ / "hostile.pdf";
+    GetParam().make(input, dir_);
+    auto args = jobArgs();
+    args[6] = input.string();
+    const int out = outputFile("stdout");
+    const int err = outputFile("stderr");
+    const pid_t pid = start(args, out, err);
+    // Ended yet? The status stays to be collected by finish().
+    const auto ended = [pid] {
+        siginfo_t info{};
+        return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid == pid;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + 120s;
+    while (!ended() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(50ms);
+    const bool inTime = ended();
+    if (!inTime)
+        kill(pid, SIGKILL);
+    const Result r = finish(pid, out, err);
+    ASSERT_TRUE(inTime) << "the filter was still running after 120 s";
+    ASSERT_TRUE(r.exited) << "the filter did not exit normally";
+    if (r.status == 0 && !GetParam().mustFail) {
+        expectCompleteStream(r.out);
+        return;
+    }
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("ERROR: The document "), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("%PDF"), std::string::npos);
+    EXPECT_TRUE(spoolFiles().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, HostileDocuments,
+    testing::Values(
+        HostileDocument{"Garbage",
+                        [](const fs::path &p, const fs::path &) {
+                            std::string bytes = "%PDF-1.4\n";
+                            for (int i = 0; i < 20000; ++i)
+                                bytes += static_cast<char>((i * 7919) % 251);
+                            std::ofstream(p, std::ios::binary) << bytes;
+                        },
+                        true},
+        HostileDocument{"TruncatedInTheMiddle",
+                        [](const fs::path &p, const fs::path &dir) {
+                            qztest::writePdf((dir / "whole.pdf").string(),
+                                             std::vector(8, qztest::kA4));
+                            const std::string whole = readFile(dir / "whole.pdf");
+                            std::ofstream(p, std::ios::binary) << whole.substr(0, whole.size() / 2);
+                        },
+                        false},
+        HostileDocument{"LockedWithAUserPassword",
+                        [](const fs::path &p, const fs::path &dir) {
+                            qztest::writePdf((dir / "open.pdf").string(), {qztest::kA4});
+                            const std::string command = "qpdf --encrypt secret owner 256 -- '" +
+                                                        (dir / "open.pdf").string() + "' '" +
+                                                        p.string() + "'";
+                            ASSERT_EQ(std::system(command.c_str()), 0);
+                        },
+                        true},
+        HostileDocument{"DeeplyNestedArrays",
+                        [](const fs::path &p, const fs::path &) {
+                            const std::string nested =
+                                std::string(100000, '[') + std::string(100000, ']');
+                            std::ofstream(p, std::ios::binary)
+                                << rawPdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                                           "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 "
+                                           "842] /Deep " +
+                                               nested + " >>"});
+                        },
+                        false},
+        HostileDocument{"PageCountThatLies",
+                        [](const fs::path &p, const fs::path &) {
+                            std::ofstream(p, std::ios::binary) << rawPdf(
+                                {"<< /Type /Catalog /Pages 2 0 R >>",
+                                 "<< /Type /Pages /Kids [3 0 R] /Count 2147483647 >>", kPage});
+                        },
+                        false},
+        HostileDocument{"PageTreeThatLoops",
+                        [](const fs::path &p, const fs::path &) {
+                            std::ofstream(p, std::ios::binary) << rawPdf(
+                                {"<< /Type /Catalog /Pages 2 0 R >>",
+                                 "<< /Type /Pages /Kids [3 0 R 2 0 R] /Count 2 >>", kPage});
+                        },
+                        false},
+        HostileDocument{
+            "TwentyThousandPages",
+            [](const fs::path &p, const fs::path &) {
+                std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
+                std::string kids;
+                for (int i = 0; i < 5000; ++i) {
+                    kids += std::to_string(i + 3) + " 0 R ";
+                    objects.push_back(kPage);
+                }
+                objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count 5000 >>";
+                std::ofstream(p, std::ios::binary) << rawPdf(objects);
+            },
+            false}),
+    [](const testing::TestParamInfo<HostileDocument> &info) { return info.param.name; });
 
 TEST_F(FilterProgram, TermSignalDoesNotEndTheRun) {
     const Result r = runWithSignalWhileReadingPPD(SIGTERM);
