@@ -164,8 +164,15 @@ void BaseControl::AllocateBlocks(std::uint32_t size) {
 }
 
 void BaseControl::setTargetandAction() {
-    if (control_ != nullptr)
-        control_->setAction([this](ui::Widget &sender) { RequestControlAction(sender); });
+    if (control_ == nullptr)
+        return;
+    if (!actionTarget_)
+        actionTarget_ = std::make_shared<BaseControl *>(this);
+    // Widgets and controls belong to different owners that may go in either order.
+    control_->setAction([target = std::weak_ptr(actionTarget_)](ui::Widget &sender) {
+        if (const std::shared_ptr<BaseControl *> control = target.lock())
+            (*control)->RequestControlAction(sender);
+    });
 }
 
 bool BaseControl::InitializeCtrl(const platform::Bundle *, ppd_file_t *) {
@@ -573,6 +580,21 @@ std::optional<std::int32_t> BaseControl::ReadTicketNumber() const {
     if (const auto *number = std::get_if<std::int64_t>(&value))
         return std::int32_t(std::clamp<std::int64_t>(*number, INT32_MIN, INT32_MAX));
     return ParseLeadingInteger(SettingText(value));
+}
+
+bool BaseControl::ReadPresetNumber() {
+    const std::optional<std::int32_t> value = ReadTicketNumber();
+    if (!value || !data_)
+        return false;
+    data_->setNumber(*value);
+    return true;
+}
+
+bool BaseControl::CopyUINumberToData() {
+    if (!data_ || !uiData_)
+        return false;
+    data_->setNumber(uiData_->number());
+    return true;
 }
 
 bool BaseControl::AskHostToMarkChoice(ppd_file_t *ppd, const char *keyword, int index) {

@@ -11,46 +11,12 @@
 
 namespace qz::controlkit {
 
-int ToggleDoControlConstrain(BaseControl &control, int shown, int old) {
-    const ConstraintInfo *info = control.GetConstraintInfo();
-    if (shown == old || info == nullptr)
-        return 1;
-    control.DisableControlConstrains(BaseControl::ListAt(info->disableLists, shown));
-    if (old >= 0)
-        control.EnableControlConstrains(BaseControl::ListAt(info->disableLists, old));
-    return 1;
-}
-
-int ToggleDoControlHideConstrain(BaseControl &control, int shown, int old) {
-    const ConstraintInfo *info = control.GetConstraintInfo();
-    if (shown == old || info == nullptr)
-        return 1;
-    control.HideControlConstrains(BaseControl::ListAt(info->hideLists, shown));
-    if (old >= 0)
-        control.ShowControlConstrains(BaseControl::ListAt(info->hideLists, old));
-    return 1;
-}
-
 // --- CheckBox --------------------------------------------------------------------------------
 
 CheckBox::CheckBox(ui::Widget *control, const CheckBoxIniData *ini,
                    const ConstraintInfo *constraints, const AccessInfo *access,
-                   std::string_view preferenceUser) {
-    CreateControl(control);
-    SetRecords(constraints, access, preferenceUser);
-    if (ini != nullptr)
-        ini_ = *ini;
-    setDataBlkSize(kNumberBlockSize);
-}
-
-ui::ToggleButton *CheckBox::Button() const {
-    return ui::widget_cast<ui::ToggleButton>(GetControlPtr());
-}
-
-int CheckBox::ShownState() const {
-    const ui::ToggleButton *button = Button();
-    return button ? button->state() : 0;
-}
+                   std::string_view preferenceUser)
+    : ToggleControl(control, ini, constraints, access, preferenceUser) {}
 
 void CheckBox::ApplyTitle(const platform::Bundle *bundle) {
     if (ini_ && ini_->titleKey != nullptr && Button() != nullptr)
@@ -66,13 +32,6 @@ bool CheckBox::InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *) {
 bool CheckBox::ReInitializeCtrl(const platform::Bundle *bundle, ppd_file_t *) {
     ApplyTitle(bundle);
     return true;
-}
-
-DataBlock *CheckBox::GetValueFromUI() {
-    DataBlock *block = GetValueFromUIDataBlk();
-    if (block != nullptr && Button() != nullptr)
-        block->setNumber(ShownState());
-    return block;
 }
 
 bool CheckBox::SetControlValueToUI() {
@@ -91,44 +50,6 @@ bool CheckBox::SetExternalValueToUI(const void *value, std::uint32_t size) {
         button->setState(number != 0 ? 1 : 0);
     }
     return true;
-}
-
-bool CheckBox::SetValueFromUIToControl() {
-    DataBlock *data = GetControlBlkPtr();
-    DataBlock *ui = GetValueFromUIDataBlk();
-    if (data == nullptr || ui == nullptr)
-        return false;
-    data->setNumber(ui->number());
-    return true;
-}
-
-bool CheckBox::GetValueToPreset() {
-    const std::optional<std::int32_t> value = ReadTicketNumber();
-    if (!value || GetControlBlkPtr() == nullptr)
-        return false;
-    GetControlBlkPtr()->setNumber(*value);
-    return true;
-}
-
-const void *CheckBox::GetDefaultDataBlk() {
-    return ini_ ? &ini_->defaultValue : nullptr;
-}
-const void *CheckBox::GetIniDataBlk() {
-    return ini_ ? &ini_->initialValue : nullptr;
-}
-
-int CheckBox::DoControlConstrain() {
-    return ToggleDoControlConstrain(*this, ShownState(), UINumber());
-}
-
-int CheckBox::DoControlHideConstrain() {
-    return ToggleDoControlHideConstrain(*this, ShownState(), UINumber());
-}
-
-int CheckBox::DoControlUpdateConstrain() {
-    if (ShownState() != UINumber())
-        BaseControl::DoControlUpdateConstrain();
-    return 1;
 }
 
 bool CheckBox::SimulationUIEventHandler() {

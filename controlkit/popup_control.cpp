@@ -25,11 +25,8 @@ std::string_view CutUTF8(std::string_view text, std::size_t limit) {
 
 PopupControl::PopupControl(ui::Widget *control, const PopupIniData *ini,
                            const ConstraintInfo *constraints, const AccessInfo *access,
-                           std::string_view preferenceUser) {
-    CreateControl(control);
-    SetRecords(constraints, access, preferenceUser);
-    if (ini != nullptr)
-        ini_ = *ini;
+                           std::string_view preferenceUser)
+    : NumberControl(control, ini, constraints, access, preferenceUser) {
     if (ui::PopUpButton *popup = PopUp())
         popup->setAutoenablesItems(false);
 }
@@ -88,30 +85,6 @@ bool PopupControl::SetExternalValueToUI(const void *value, std::uint32_t size) {
     std::memcpy(&number, value, sizeof number);
     popup->selectItem(std::max(number - 1, 0));
     return true;
-}
-
-bool PopupControl::SetValueFromUIToControl() {
-    DataBlock *data = GetControlBlkPtr();
-    DataBlock *ui = GetValueFromUIDataBlk();
-    if (data == nullptr || ui == nullptr)
-        return false;
-    data->setNumber(ui->number());
-    return true;
-}
-
-bool PopupControl::GetValueToPreset() {
-    const std::optional<std::int32_t> value = ReadTicketNumber();
-    if (!value || GetControlBlkPtr() == nullptr)
-        return false;
-    GetControlBlkPtr()->setNumber(*value);
-    return true;
-}
-
-const void *PopupControl::GetDefaultDataBlk() {
-    return ini_ ? &ini_->defaultValue : nullptr;
-}
-const void *PopupControl::GetIniDataBlk() {
-    return ini_ ? &ini_->initialValue : nullptr;
 }
 
 int PopupControl::GetCurrentControlArrayNumber() {

@@ -155,6 +155,30 @@ TEST(BaseControlEvents, UserEventRunsUpdateSelfUpdateHideDisableInThisOrder) {
                                                      "update", "self-update", "hide", "disable"));
 }
 
+// Panels and the windows holding the widgets go in either order: a widget acted on after its
+// control was destroyed calls nothing, and a control outlives its widget without touching it.
+TEST(BaseControlEvents, ControlAndWidgetMayBeDestroyedInEitherOrder) {
+    Widgets widgets;
+    auto &button = widgets.Make<ui::Button>(kBoxA);
+    auto recorder = std::make_unique<StepRecorder>(&button);
+    recorder->setTargetandAction();
+    ASSERT_TRUE(button.click());
+    EXPECT_EQ(recorder->steps.size(), 4u);
+    recorder.reset();
+    EXPECT_TRUE(button.hasAction());
+    EXPECT_TRUE(button.click()) << "the widget still works, its action does nothing";
+
+    auto box = std::make_unique<Widgets>();
+    auto &lone = box->Make<ui::CheckBox>(kBoxB);
+    auto check = std::make_unique<CheckBox>(&lone, &kBoxIni, nullptr, nullptr, "");
+    check->InitializeCtrl(nullptr, nullptr);
+    check->setTargetandAction();
+    ASSERT_TRUE(lone.click());
+    EXPECT_EQ(check->GetValueFromUIDataBlk()->number(), 1);
+    box.reset();
+    check.reset();
+}
+
 TEST(BaseControlEvents, ListsSkipTagsThePanelDoesNotKnow) {
     Widgets widgets;
     TestPanel panel;
