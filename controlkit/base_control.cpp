@@ -4,6 +4,7 @@
 
 #include <bundle.h>
 #include <pde_interfaces.h>
+#include <ppd_options.h>
 #include <preferences.h>
 #include <print_settings.h>
 #include <ui_toolkit.h>
@@ -595,6 +596,33 @@ bool BaseControl::CopyUINumberToData() {
         return false;
     data_->setNumber(uiData_->number());
     return true;
+}
+
+int BaseControl::OpenWithCurrentPPD() {
+    ppd_file_t *ppd = panel_ ? panel_->GetCurrentPPD() : nullptr;
+    if (ppd == nullptr)
+        return 0;
+    UpdateConflictsPanelControlFromPPD(ppd);
+    GetValueToPreset();
+    SetControlValueToUI();
+    SimulationUIEventHandler();
+    return 0;
+}
+
+bool BaseControl::FillChoicesFromPPD(ppd_file_t *ppd, const char *keyword,
+                                     std::optional<std::vector<ChoiceEntry>> &choices) {
+    choices.emplace();
+    const ConstraintTable *table = panel_ ? panel_->Getxppd() : nullptr;
+    if (ppd == nullptr || table == nullptr || keyword == nullptr)
+        return false;
+    InitializeValueFromPPD(ppd, table, &*choices, keyword);
+    return true;
+}
+
+void BaseControl::KeepPPDOption(ppd_file_t *ppd, const char *keyword) {
+    ppdOption_ = ppdFindOption(ppd, keyword);
+    if (std::optional<std::vector<PDEChoice>> list = ArrayFromPPDOption(ppdOption_))
+        ppdChoices_ = std::make_unique<std::vector<PDEChoice>>(std::move(*list));
 }
 
 bool BaseControl::AskHostToMarkChoice(ppd_file_t *ppd, const char *keyword, int index) {

@@ -10,6 +10,7 @@
 #include "control_records.h"
 #include "panel_interface.h"
 
+#include <constraints.h>
 #include <fixed_text.h>
 #include <pde_choice.h>
 
@@ -262,6 +263,15 @@ class BaseControl {
     // is none); the UI number into the data block (false without both blocks).
     bool ReadPresetNumber();
     bool CopyUINumberToData();
+    // PPD-bound controls: with the panel's current PPD, the conflicts brought up to date, the
+    // value taken from the PPD, shown, and the lists applied; status 0.
+    int OpenWithCurrentPPD();
+    // PPD-bound controls: a new choice list filled from the PPD and the panel's constraint
+    // table (InitializeValueFromPPD); false, the list left empty, without either or a keyword.
+    bool FillChoicesFromPPD(ppd_file_t *ppd, const char *keyword,
+                            std::optional<std::vector<ChoiceEntry>> &choices);
+    // Keeps the libcups option `keyword` and a PDEChoice per choice of it.
+    void KeepPPDOption(ppd_file_t *ppd, const char *keyword);
     // Asks the host to mark the PDEChoice at `index` of the option `keyword`: the host's
     // answer; true without PPD or host, for a negative or outside index, or with no choices.
     [[nodiscard]] bool AskHostToMarkChoice(ppd_file_t *ppd, const char *keyword, int index);

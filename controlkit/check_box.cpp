@@ -23,17 +23,6 @@ void CheckBox::ApplyTitle(const platform::Bundle *bundle) {
         Button()->setTitle(LocalizedString(bundle, ini_->titleKey));
 }
 
-bool CheckBox::InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *) {
-    ApplyTitle(bundle);
-    AllocateBlocks(kNumberBlockSize);
-    return true;
-}
-
-bool CheckBox::ReInitializeCtrl(const platform::Bundle *bundle, ppd_file_t *) {
-    ApplyTitle(bundle);
-    return true;
-}
-
 bool CheckBox::SetControlValueToUI() {
     if (ui::ToggleButton *button = Button())
         button->setState(DataNumber() != 0 ? 1 : 0);
@@ -66,19 +55,7 @@ PPDCheckBox::PPDCheckBox(ui::Widget *control, const char *keyword, const CheckBo
     : CheckBox(control, ini, constraints, access, preferenceUser), keyword_(keyword) {}
 
 bool PPDCheckBox::FillChoiceList(ppd_file_t *ppd) {
-    choices_.emplace();
-    const ConstraintTable *table = GetParentPanel() ? GetParentPanel()->Getxppd() : nullptr;
-    if (ppd == nullptr || table == nullptr || GetPPDKeyword() == nullptr)
-        return false;
-    InitializeValueFromPPD(ppd, table, &*choices_, GetPPDKeyword());
-    return true;
-}
-
-void PPDCheckBox::KeepPPDOption(ppd_file_t *ppd) {
-    ppd_option_t *option = ppdFindOption(ppd, GetPPDKeyword());
-    setPPDOptions(option);
-    if (std::optional<std::vector<PDEChoice>> list = ArrayFromPPDOption(option))
-        setPPDChoices(std::make_unique<std::vector<PDEChoice>>(std::move(*list)));
+    return FillChoicesFromPPD(ppd, GetPPDKeyword(), choices_);
 }
 
 bool PPDCheckBox::InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd) {
@@ -95,7 +72,7 @@ bool PPDCheckBox::InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd
     }
     AllocateBlocks(kNumberBlockSize);
     if (ppd != nullptr)
-        KeepPPDOption(ppd);
+        KeepPPDOption(ppd, GetPPDKeyword());
     return true;
 }
 
@@ -149,14 +126,7 @@ bool PPDCheckBox::SetControlValueToUI() {
 }
 
 int PPDCheckBox::Open() {
-    ppd_file_t *ppd = GetParentPanel() ? GetParentPanel()->GetCurrentPPD() : nullptr;
-    if (ppd == nullptr)
-        return 0;
-    UpdateConflictsPanelControlFromPPD(ppd);
-    GetValueToPreset();
-    SetControlValueToUI();
-    SimulationUIEventHandler();
-    return 0;
+    return OpenWithCurrentPPD();
 }
 
 int PPDCheckBox::UpdateConflictsPanelControlFromPPD(ppd_file_t *) {
@@ -243,7 +213,7 @@ bool PPDCheckBoxExt::InitializeCtrl(const platform::Bundle *, ppd_file_t *ppd) {
     }
     AllocateBlocks(kNumberBlockSize);
     if (ppd != nullptr)
-        KeepPPDOption(ppd);
+        KeepPPDOption(ppd, GetPPDKeyword());
     return false;
 }
 

@@ -24,15 +24,13 @@ class CheckBox : public ToggleControl<CheckBoxIniData> {
     CheckBox(ui::Widget *control, const CheckBoxIniData *ini, const ConstraintInfo *constraints,
              const AccessInfo *access, std::string_view preferenceUser);
 
-    bool InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd) override;
-    bool ReInitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd) override;
     bool SetControlValueToUI() override;
     // Shown only while the check box is enabled; false otherwise.
     bool SetExternalValueToUI(const void *value, std::uint32_t size) override;
     bool SimulationUIEventHandler() override;
 
   protected:
-    void ApplyTitle(const platform::Bundle *bundle);
+    void ApplyTitle(const platform::Bundle *bundle) override;
 };
 
 class PPDCheckBox : public CheckBox {
@@ -68,7 +66,6 @@ class PPDCheckBox : public CheckBox {
 
   protected:
     bool FillChoiceList(ppd_file_t *ppd);
-    void KeepPPDOption(ppd_file_t *ppd);
     bool SummaryEntry(SummaryDictionary *dictionary, SummaryOrder *order);
 
     std::string titleText_;

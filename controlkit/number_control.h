@@ -63,6 +63,16 @@ template <class IniData> class NumberControl : public BaseControl {
 
 template <class IniData> class ToggleControl : public NumberControl<IniData> {
   public:
+    // Titles the button, then the 4-byte blocks.
+    bool InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *) override {
+        ApplyTitle(bundle);
+        this->AllocateBlocks(kNumberBlockSize);
+        return true;
+    }
+    bool ReInitializeCtrl(const platform::Bundle *bundle, ppd_file_t *) override {
+        ApplyTitle(bundle);
+        return true;
+    }
     // UI data block = the button's state (0 or 1).
     DataBlock *GetValueFromUI() override {
         DataBlock *block = this->GetValueFromUIDataBlk();
@@ -91,6 +101,8 @@ template <class IniData> class ToggleControl : public NumberControl<IniData> {
         this->setDataBlkSize(kNumberBlockSize);
     }
 
+    // The button's title (and the kind's other texts) from the ini data's keys.
+    virtual void ApplyTitle(const platform::Bundle *bundle) = 0;
     [[nodiscard]] ui::ToggleButton *Button() const { return ToggleButtonOf(*this); }
     [[nodiscard]] int ShownState() const { return ToggleStateOf(*this); }
 };

@@ -149,19 +149,7 @@ PPDPopupControl::PPDPopupControl(ui::Widget *control, const char *keyword, const
       titleID_(titleID) {}
 
 bool PPDPopupControl::FillChoiceList(ppd_file_t *ppd) {
-    choices_.emplace();
-    const ConstraintTable *table = GetParentPanel() ? GetParentPanel()->Getxppd() : nullptr;
-    if (ppd == nullptr || table == nullptr || GetPPDKeyword() == nullptr)
-        return false;
-    InitializeValueFromPPD(ppd, table, &*choices_, GetPPDKeyword());
-    return true;
-}
-
-void PPDPopupControl::KeepPPDOption(ppd_file_t *ppd) {
-    ppd_option_t *option = ppdFindOption(ppd, GetPPDKeyword());
-    setPPDOptions(option);
-    if (std::optional<std::vector<PDEChoice>> list = ArrayFromPPDOption(option))
-        setPPDChoices(std::make_unique<std::vector<PDEChoice>>(std::move(*list)));
+    return FillChoicesFromPPD(ppd, GetPPDKeyword(), choices_);
 }
 
 bool PPDPopupControl::InitializeMenu(const platform::Bundle *bundle, ppd_file_t *ppd) {
@@ -183,7 +171,7 @@ bool PPDPopupControl::InitializeMenu(const platform::Bundle *bundle, ppd_file_t 
             SetTitleWithCFStringEx(titleText_);
         }
     }
-    KeepPPDOption(ppd);
+    KeepPPDOption(ppd, GetPPDKeyword());
     return true;
 }
 
@@ -301,14 +289,7 @@ bool PPDPopupControl::SetDefaultValueToUI() {
 }
 
 int PPDPopupControl::Open() {
-    ppd_file_t *ppd = GetParentPanel() ? GetParentPanel()->GetCurrentPPD() : nullptr;
-    if (ppd == nullptr)
-        return 0;
-    UpdateConflictsPanelControlFromPPD(ppd);
-    GetValueToPreset();
-    SetControlValueToUI();
-    SimulationUIEventHandler();
-    return 0;
+    return OpenWithCurrentPPD();
 }
 
 bool PPDPopupControl::GetDefaultValueFromPPD(const char *defaultChoice, std::int32_t &value) const {
@@ -428,7 +409,7 @@ bool PPDPopupControlExt::InitializeCtrl(const platform::Bundle *bundle, ppd_file
     }
     AllocateBlocks(kNumberBlockSize);
     if (ppd != nullptr)
-        KeepPPDOption(ppd);
+        KeepPPDOption(ppd, GetPPDKeyword());
     return false;
 }
 

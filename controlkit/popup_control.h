@@ -98,8 +98,6 @@ class PPDPopupControl : public PopupControl {
   protected:
     // Fills the choice list from the PPD and the panel's table; false without either.
     bool FillChoiceList(ppd_file_t *ppd);
-    // Keeps the libcups option and a PDEChoice per choice.
-    void KeepPPDOption(ppd_file_t *ppd);
 
     const char *keyword_ = nullptr;
     std::optional<std::vector<ChoiceEntry>> choices_;

@@ -23,17 +23,6 @@ void RadioButton::ApplyTitle(const platform::Bundle *bundle) {
         summaryTitle_ = LocalizedString(bundle, ini_->summaryTitleKey);
 }
 
-bool RadioButton::InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *) {
-    ApplyTitle(bundle);
-    AllocateBlocks(kNumberBlockSize);
-    return true;
-}
-
-bool RadioButton::ReInitializeCtrl(const platform::Bundle *bundle, ppd_file_t *) {
-    ApplyTitle(bundle);
-    return true;
-}
-
 void RadioButton::SetGrpcurRadio() {
     if (group_ != nullptr)
         group_->SetcurRadio(GetRadioIndex());

@@ -22,8 +22,6 @@ class RadioButton : public ToggleControl<RadioIniData> {
     RadioButton(ui::Widget *control, const RadioIniData *ini, const ConstraintInfo *constraints,
                 const AccessInfo *access, std::string_view preferenceUser);
 
-    bool InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd) override;
-    bool ReInitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd) override;
     void SetCtrlGrp(RadioGroup *group) { group_ = group; }
     [[nodiscard]] RadioGroup *GetCtrlGrp() const { return group_; }
     void SetGrpcurRadio();
@@ -46,7 +44,7 @@ class RadioButton : public ToggleControl<RadioIniData> {
     [[nodiscard]] const std::string &GetSummaryTitle() const { return summaryTitle_; }
 
   private:
-    void ApplyTitle(const platform::Bundle *bundle);
+    void ApplyTitle(const platform::Bundle *bundle) override;
 
     RadioGroup *group_ = nullptr;
     std::string summaryTitle_;
