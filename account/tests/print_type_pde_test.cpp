@@ -8,6 +8,8 @@
 #include <print_type_pde.h>
 #include <utilities.h>
 
+#include <tuple>
+
 namespace qz::account::test {
 namespace {
 
@@ -177,6 +179,38 @@ TEST_P(LoadConditions, ReadExactValues) {
 
 INSTANTIATE_TEST_SUITE_P(Account, LoadConditions, ::testing::ValuesIn(kConditionCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(AccountLibrary, JobStatusHoldsUntilThePrintCheckLetsThePrintGo) {
+    auto panes = Offer("status", "*QZXPrintTypeSettings: \"Default00-US\"\n");
+    ASSERT_TRUE(panes);
+    PrintTypePDE *pane = As<PrintTypePDE>(*panes->back());
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->getJobStatus(), kJobStatusHold);
+    ASSERT_TRUE(pane->restoreValuesAndReturnError());
+    EXPECT_EQ(pane->getJobStatus(), kJobStatusHold);
+    EXPECT_FALSE(pane->IsPPDkeyPassCodeExist());
+    EXPECT_TRUE(pane->OnClickPrintCommand());
+    EXPECT_EQ(pane->getJobStatus(), kJobStatusPrint);
+    EXPECT_TRUE(pane->ValidateUserPane());
+}
+
+TEST_F(AccountLibrary, PassCodeOptionFollowsTheFamily) {
+    for (const auto &[model, option, expected] : {std::tuple{"C40", "QZMinDigitPasscode", true},
+                                                  {"C40", "QZPTPasswdLimit", false},
+                                                  {"Vermoll", "QZPTPasswdLimit", true},
+                                                  {"Vermoll", "QZMinDigitPasscode", false}}) {
+        const std::string lines = std::string("*QZDeviceModel: \"") + model +
+                                  "\"\n*QZXPrintTypeSettings: \"Vermoll00-EU\"\n*OpenUI *" +
+                                  option + ": PickOne\n*Default" + option + ": 4Digits\n*" +
+                                  option + " 4Digits/4: \"\"\n*CloseUI: *" + option + "\n";
+        auto panes = Offer(std::string(model) + option, lines);
+        ASSERT_TRUE(panes);
+        PrintTypePDE *pane = As<PrintTypePDE>(*panes->back());
+        ASSERT_NE(pane, nullptr);
+        ASSERT_TRUE(pane->restoreValuesAndReturnError());
+        EXPECT_EQ(pane->IsPPDkeyPassCodeExist(), expected) << model << " " << option;
+    }
+}
 
 // --- Blocks from remembered values -----------------------------------------------------------
 
