@@ -116,6 +116,50 @@ class AccountEnvironment : public ::testing::Test {
         return dialog;
     }
 
+    // The pane of the kind among the dialog's panes, or none.
+    static platform::PDEPanel *FindPane(host::PrintDialog &dialog, std::string_view kind) {
+        for (auto &panel : dialog.panels())
+            if (panel->panelKind() == kind)
+                return panel.get();
+        return nullptr;
+    }
+    static platform::PDEPanel *PrintTypePane(host::PrintDialog &dialog) {
+        return FindPane(dialog, "com.tamsolin.qd.pdf15.qz.pde.PrintTypeKind");
+    }
+
+    // The widget with the tag inside the view, or none.
+    template <class T> static T *WidgetWithTag(platform::ui::View *view, int tag) {
+        if (view == nullptr)
+            return nullptr;
+        for (std::size_t i = 0; i < view->childCount(); ++i) {
+            platform::ui::Widget &child = view->childAt(i);
+            if (child.tag() == tag)
+                return platform::ui::widget_cast<T>(&child);
+            if (auto *inner = platform::ui::widget_cast<platform::ui::View>(&child))
+                if (T *found = WidgetWithTag<T>(inner, tag))
+                    return found;
+        }
+        return nullptr;
+    }
+
+    // A ticket value of the host's settings ("" when absent); `name` follows the prefix.
+    static std::string Ticket(host::PrintDialog &dialog, std::string_view name) {
+        platform::SettingValue value;
+        if (platform::PMPrintSettingsGetValue(dialog.host().printSettings(),
+                                              std::string(kTicketPrefix) + std::string(name),
+                                              &value) != platform::kPMNoError)
+            return "<absent>";
+        if (const auto *text = std::get_if<std::string>(&value))
+            return *text;
+        return "<not text>";
+    }
+    static void SetSetting(host::PrintDialog &dialog, std::string_view key, std::string value) {
+        const platform::SettingValue setting(std::move(value));
+        ASSERT_EQ(
+            platform::PMPrintSettingsSetValue(dialog.host().printSettings(), key, &setting, false),
+            platform::kPMNoError);
+    }
+
     platform::ui::HeadlessToolkit toolkit_;
     std::filesystem::path root_;
 };
