@@ -3,7 +3,7 @@
 #include "account_plugin.h"
 #include "host_identity.h"
 #include "jba_controls.h"
-#include "version_string_stext.h"
+#include "print_type_controls.h"
 
 #include <print_session.h>
 #include <ui_interface_file.h>
@@ -118,7 +118,11 @@ void JBAPDE::CreatePanel(ui::View *window) {
         infoList_ = add(std::type_identity<JBAInfoListCtrl>{}, kJBAInfoListCtrlTag, *this);
         caseList_ = add(std::type_identity<JBAInfoSetListCtrl>{}, kJBAInfoSetListCtrlTag, *this);
     }
-    (void)add(std::type_identity<VersionStringSText>{}, kJBAVersionLabelTag, true);
+    if (ui::Widget *label = PaneWidget(kJBAVersionLabelTag)) {
+        auto version = std::make_unique<VersionStringSText>(true);
+        version->CreateControl(label);
+        RunTimeAddNewControl(std::move(version));
+    }
     detailsBut_ = add(std::type_identity<JBADetailSettingBut>{}, kJBADetailSettingButTag, *this);
     helpBut_ = add(std::type_identity<JBAWndHelpButton>{}, kJBAWndHelpButtonTag, "Account.htm");
     // The details sheets ("Admin Window Title String", "User Window Title String") and the
