@@ -3,7 +3,9 @@
 // the version label, and values remembered across two openings on both preference paths.
 #include "account_fixture.h"
 
-#include <sys/stat.h>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
 
 namespace qz::account::test {
 namespace {
@@ -222,27 +224,48 @@ const TitleCase kTitleCases[] = {
      "設定..."},
 };
 
-class Titles : public PrintTypePane, public ::testing::WithParamInterface<TitleCase> {};
+class Titles : public PrintTypePane, public ::testing::WithParamInterface<TitleCase> {
+  protected:
+    // What differs from the case, one line each; empty when all agree.
+    std::string Mismatches(const TitleCase &c) {
+        std::ostringstream out;
+        const auto check = [&](std::string_view what, std::string_view got, std::string_view want) {
+            if (got != want)
+                out << what << ": \"" << got << "\" instead of \"" << want << "\"\n";
+        };
+        setenv("LC_ALL", c.locale, 1);
+        if (Open(WritePPD(c.name, std::string(kPrintTypeSettings) + kMailBox + c.lines)) == nullptr)
+            return "no pane\n";
+        check("pane title", pane_->panelName(), c.paneTitle);
+        auto *list = Widget<ui::PopUpButton>(kList);
+        if (list == nullptr || list->itemCount() != int(c.items.size()))
+            return out.str() + "list length\n";
+        for (int i = 0; i < list->itemCount(); ++i)
+            check("item", list->itemTitle(i), c.items[std::size_t(i)]);
+        check("list title", Widget<ui::Label>(kListTitle)->text(), c.listTitle);
+        check("setup", Widget<ui::Button>(kSetup)->title(), c.setup);
+        if (Widget<ui::Button>(kRestore)->title() == "no translation")
+            out << "restore button untranslated\n";
+        const auto summary = pane_->summaryInfo();
+        if (!summary || summary->displayOrder.size() != 1)
+            return out.str() + "summary\n";
+        check("summary", summary->values.at(summary->displayOrder[0]), c.items[0]);
+        return out.str();
+    }
+};
 
+// The plug-in keeps the bundle of its first load (with that load's languages) for the life of
+// the process, so each language is checked in a process of its own.
 TEST_P(Titles, ComeFromTheLanguageAndProductTable) {
-    const TitleCase &c = GetParam();
-    setenv("LC_ALL", c.locale, 1);
-    ASSERT_NE(Open(WritePPD(c.name, std::string(kPrintTypeSettings) + kMailBox + c.lines)),
-              nullptr);
-    EXPECT_EQ(pane_->panelName(), c.paneTitle);
-    auto *list = Widget<ui::PopUpButton>(kList);
-    ASSERT_NE(list, nullptr);
-    std::vector<std::string> items;
-    for (int i = 0; i < list->itemCount(); ++i)
-        items.emplace_back(list->itemTitle(i));
-    EXPECT_EQ(items, c.items);
-    EXPECT_EQ(Widget<ui::Label>(kListTitle)->text(), c.listTitle);
-    EXPECT_EQ(Widget<ui::Button>(kSetup)->title(), c.setup);
-    EXPECT_NE(Widget<ui::Button>(kRestore)->title(), "no translation");
-    const auto summary = pane_->summaryInfo();
-    ASSERT_TRUE(summary);
-    ASSERT_EQ(summary->displayOrder.size(), 1u);
-    EXPECT_EQ(summary->values.at(summary->displayOrder[0]), c.items[0]);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string mismatches = Mismatches(GetParam());
+            std::fputs(mismatches.c_str(), stderr);
+            std::fflush(stderr);
+            std::_Exit(mismatches.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(PrintType, Titles, ::testing::ValuesIn(kTitleCases),
