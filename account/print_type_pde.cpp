@@ -12,9 +12,11 @@
 #include <utilities.h>
 
 #include <charconv>
-#include <cstdio>
 #include <cstring>
 #include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace qz::account {
 
@@ -191,10 +193,11 @@ void PrintTypePDE::CreatePanel(ui::View *window) {
     // CDF support: without the attribute always; with it only when its file can be read.
     cdfSupported_ = true;
     if (const char *cdf = FindAccountAttrValue(ppd, kCDFSettingKey); cdf != nullptr) {
-        std::FILE *file = std::fopen(cdf, "r");
-        cdfSupported_ = file != nullptr;
-        if (file != nullptr)
-            std::fclose(file);
+        // Non-blocking, so a FIFO named here cannot hold up the dialog.
+        const int fd = open(cdf, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        cdfSupported_ = fd >= 0;
+        if (fd >= 0)
+            close(fd);
     }
     FixedText<256> settingsKey;
     FixPPDKeywordAccordingToType(ppd, kPrintTypeSettingsKey, settingsKey);

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include <sys/stat.h>
+
 namespace qz::account::test {
 namespace {
 
@@ -341,6 +343,7 @@ const VersionCase kVersionCases[] = {
     {"WithoutCDFSetting", nullptr, "Ver.1.0.7"},
     {"ReadableCDFFile", "<readable>", "Ver.1.0.7"},
     {"UnreadableCDFFile", "/nonexistent/qz/cdf.xml", "Ver.1.0.7."},
+    {"CDFFifoDoesNotBlock", "<fifo>", "Ver.1.0.7"},
 };
 
 class VersionLabel : public PrintTypePane, public ::testing::WithParamInterface<VersionCase> {};
@@ -353,6 +356,9 @@ TEST_P(VersionLabel, ShowsTheBundleVersionAndStaysHidden) {
         if (path == "<readable>") {
             path = (root_ / "cdf.xml").string();
             std::ofstream(path) << "<cdf/>\n";
+        } else if (path == "<fifo>") {
+            path = (root_ / "cdf.fifo").string();
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
         }
         lines += "*QZXCDFSetting: \"" + path + "\"\n";
     }
