@@ -1,11 +1,13 @@
 // A small panel for the control tests: owns its controls, finds them by tag, holds the job
 // context, and a host that marks PPD choices with libcups and refuses unknown or conflicting
-// ones (or any choice a test names). Also a driver settings file with test key material.
+// ones (or any choice a test names). Also a driver settings file with test key material, and
+// a way to run a step as another user.
 #pragma once
 
 #include <base_control.h>
 #include <constraint_table.h>
 #include <constraints.h>
+#include <identity.h>
 #include <pde_interfaces.h>
 #include <print_settings.h>
 #include <ui_headless.h>
@@ -14,13 +16,18 @@
 
 #include <cups/ppd.h>
 
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -154,6 +161,29 @@ class TestKeyMaterial {
   private:
     std::filesystem::path path_;
 };
+
+// Runs `step` in a child process that has become `user` (needs root) and answers its result,
+// or -1 when the user is unknown, the child could not become the user or did not end normally.
+// The administrator test asks for the process's real user, so it can only be taken this way.
+inline int RunAsUser(const std::string &user, const std::function<int()> &step) {
+    const std::optional<platform::UserRecord> record = platform::lookupUser(user);
+    if (!record)
+        return -1;
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        if (initgroups(record->name.c_str(), record->primaryGroup) != 0 ||
+            setgid(record->primaryGroup) != 0 || setuid(record->uid) != 0)
+            _exit(125);
+        _exit(step());
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 125)
+        return -1;
+    return WEXITSTATUS(status);
+}
 
 // Widgets of the headless toolkit with a tag, kept alive by a container view.
 class Widgets {
