@@ -595,6 +595,14 @@ class StepperBox final : public QSpinBox {
         if (stepped)
             stepped();
     }
+
+  protected:
+    // The arrows stay live at a bound, as the toolkit's stepper does.
+    StepEnabled stepEnabled() const override {
+        if (isReadOnly())
+            return StepNone;
+        return StepUpEnabled | StepDownEnabled;
+    }
 };
 
 class QtStepper final : public QtBacked<Stepper, StepperBox> {
