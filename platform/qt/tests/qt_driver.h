@@ -30,9 +30,9 @@ class QtDriver final : public PaneDriver {
     static constexpr int kWatchdogMs = 20000;
     static constexpr int kDriverFailed = -1001;
 
-    QtDriver() {
+    explicit QtDriver(int watchdogMs = kWatchdogMs) {
         watchdog_.setSingleShot(true);
-        watchdog_.setInterval(kWatchdogMs);
+        watchdog_.setInterval(watchdogMs);
         QObject::connect(&watchdog_, &QTimer::timeout, &context_, [this] { giveUp(); });
     }
 
