@@ -203,4 +203,31 @@ class Widgets {
     std::unique_ptr<ui::View> view_ = toolkit_.make<ui::View>(ui::Rect{0, 0, 600, 400});
 };
 
+// A panel on the sample PPD, with the constraint table of its bound options, a host that marks
+// choices with libcups, and print settings.
+class PPDPanelTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_NE(ppd_.file, nullptr);
+        const std::string keywords[] = {"Duplex", "QZStaple", "QZPunch", "QZFold"};
+        AddConstraintsForKeywords(ppd_.file, &table_, keywords);
+        panel_.ppd = ppd_.file;
+        panel_.table = &table_;
+        panel_.host = &host_;
+        panel_.settings = &settings_;
+    }
+    // The choice libcups has marked for the option, or "".
+    std::string Marked(const char *keyword) {
+        const ppd_choice_t *choice = ppdFindMarkedChoice(ppd_.file, keyword);
+        return choice ? choice->choice : "";
+    }
+
+    OpenPPD ppd_;
+    ConstraintTable table_;
+    TestHost host_{ppd_.file};
+    platform::PrintSettings settings_;
+    Widgets widgets_;
+    TestPanel panel_;
+};
+
 } // namespace qz::controlkit::test

@@ -378,14 +378,13 @@ TEST_P(BadPPD, StopsAtDocumentPreparation) {
     EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, BadPPD,
-    testing::Values("unset", "/nonexistent/queue.ppd", "/",
-                    std::string(QZ_SOURCE_DIR) + "/README.md"),
-    [](const auto &info) {
-        constexpr const char *kNames[] = {"Unset", "Missing", "Folder", "NotAPPD"};
-        return std::string(kNames[info.index]);
-    });
+// Row names of the table below, in its order.
+constexpr const char *kBadPPDNames[] = {"Unset", "Missing", "Folder", "NotAPPD"};
+
+INSTANTIATE_TEST_SUITE_P(Paths, BadPPD,
+                         testing::Values("unset", "/nonexistent/queue.ppd", "/",
+                                         std::string(QZ_SOURCE_DIR) + "/README.md"),
+                         [](const auto &info) { return std::string(kBadPPDNames[info.index]); });
 
 TEST_F(FilterProgram, HugeAndInvalidInputsDoNotBreakTheRun) {
     // A single argument may hold at most 128 KiB.
