@@ -38,5 +38,5 @@ ls -1 "$out"/*.deb
 
 echo "== lintian"
 # Tags we accept are overridden, each with its reason, in packaging/debian/*.lintian-overrides.
-lintian --fail-on error,warning --no-tag-display-limit "$out"/*.deb
+lintian --fail-on error,warning --tag-display-limit 0 "$out"/*.deb
 echo "lintian: no errors or warnings"
