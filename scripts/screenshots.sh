@@ -9,8 +9,11 @@ out=$top/docs/screenshots
 export QT_QPA_PLATFORM=offscreen
 
 # One line per plug-in bundle: picture name, bundle folder (relative to the build folder), PPD
-# (relative to the tree; may be empty).
+# (relative to the tree; may be empty), locale (default C.UTF-8, English texts).
 PANES=(
+  "features features/Features.plugin resources/ppd/qz-office-c75f.ppd"
+  "account account/Account.plugin resources/ppd/qz-account-c40.ppd"
+  "account-ja account/Account.plugin resources/ppd/qz-account-c40j.ppd ja_JP.UTF-8"
 )
 
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -22,8 +25,8 @@ QZ_SCREENSHOT_DIR=$out "$build/platform/qt/tests/qt_backend_tests" \
 
 [ ${#PANES[@]} -eq 0 ] || cmake --build "$build" -j "$(nproc)"
 for entry in "${PANES[@]}"; do
-  read -r name bundle ppd <<<"$entry"
-  "$build/platform/qt/qz_pane_screenshots" "$out" "$name" "$build/$bundle" \
+  read -r name bundle ppd locale <<<"$entry"
+  LC_ALL=${locale:-C.UTF-8} "$build/platform/qt/qz_pane_screenshots" "$out" "$name" "$build/$bundle" \
     ${ppd:+"$top/$ppd"}
 done
 ls -1 "$out"
