@@ -36,6 +36,8 @@ struct HeadlessToolkit::State {
     int beeps = 0;
     std::vector<RecordedAlert> alerts;
     std::vector<std::string> modalRuns;
+    // Windows whose modal run is on the stack, innermost last.
+    std::vector<Window *> modalStack;
     Widget *focus = nullptr;
 };
 
@@ -179,6 +181,11 @@ class HeadlessWindow final : public HeadlessContainer<Window> {
 
     int runModal() override {
         state_.modalRuns.push_back(title_);
+        state_.modalStack.push_back(this);
+        struct Unstack {
+            std::vector<Window *> &stack;
+            ~Unstack() { stack.pop_back(); }
+        } unstack{state_.modalStack};
         const bool wasRunning = running_;
         running_ = true;
         stopped_ = false;
@@ -552,6 +559,14 @@ Size HeadlessToolkit::measureText(std::string_view text) const {
 
 Widget *HeadlessToolkit::focusedWidget() const {
     return state_->focus;
+}
+
+Window *HeadlessToolkit::modalWindow() const {
+    for (auto it = state_->modalStack.rbegin(); it != state_->modalStack.rend(); ++it) {
+        if ((*it)->isRunningModal())
+            return *it;
+    }
+    return nullptr;
 }
 
 void HeadlessToolkit::enqueue(std::string_view label, std::function<void()> step) {

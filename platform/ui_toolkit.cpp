@@ -2,6 +2,8 @@
 // dynamic casts work across the plug-ins) and the calls every backend shares.
 #include "ui_toolkit.h"
 
+#include "ui_headless.h"
+
 namespace qz::platform::ui {
 
 Widget::~Widget() = default;
@@ -55,6 +57,24 @@ Widget *View::findByTag(int tag) const {
 
 Widget *View::findByName(std::string_view name) const {
     return findFirst(*this, [name](const Widget &w) { return w.objectName() == name; });
+}
+
+namespace {
+
+Toolkit *gApplicationToolkit = nullptr;
+
+} // namespace
+
+void setApplicationToolkit(Toolkit *toolkit) {
+    gApplicationToolkit = toolkit;
+}
+
+Toolkit &applicationToolkit() {
+    if (gApplicationToolkit != nullptr)
+        return *gApplicationToolkit;
+    // Never destroyed: widgets made with it may live until the process ends.
+    static Toolkit *const fallback = new HeadlessToolkit();
+    return *fallback;
 }
 
 } // namespace qz::platform::ui

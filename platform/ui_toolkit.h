@@ -310,10 +310,18 @@ class QZ_PLATFORM_API Toolkit {
 
     // The keyboard focus, or none.
     [[nodiscard]] virtual Widget *focusedWidget() const = 0;
+    // The innermost window running modally, or none (how scripts reach a sheet's widgets).
+    [[nodiscard]] virtual Window *modalWindow() const = 0;
 
   protected:
     Toolkit() = default;
 };
+
+// The process-wide toolkit panes build their interface files with, even when the dialog prints
+// without showing them: the one set by the program (Qt in the dialog, a test's headless one),
+// else a headless toolkit made on first use and never destroyed. Setting none goes back to that.
+QZ_PLATFORM_API void setApplicationToolkit(Toolkit *toolkit);
+[[nodiscard]] QZ_PLATFORM_API Toolkit &applicationToolkit();
 
 // Kind of each widget class, for `Toolkit::make` and `widget_cast`.
 template <class T> inline constexpr WidgetKind kKindOf = WidgetKind::View;

@@ -220,14 +220,23 @@ TEST_F(Headless, NestedModalRunsStopInnermostFirst) {
     inner->setTitle("inner");
     EXPECT_TRUE(outer->isHidden());
     int innerResult = 0;
-    toolkit.enqueue("open inner", [&] { innerResult = inner->runModal(); });
+    EXPECT_EQ(toolkit.modalWindow(), nullptr);
+    toolkit.enqueue("open inner", [&] {
+        EXPECT_EQ(toolkit.modalWindow(), outer.get());
+        innerResult = inner->runModal();
+    });
     toolkit.enqueue("stop inner", [&] {
+        EXPECT_EQ(toolkit.modalWindow(), inner.get());
         EXPECT_TRUE(inner->isRunningModal());
         EXPECT_FALSE(inner->isHidden());
         inner->stopModal(7);
     });
-    toolkit.enqueue("stop outer", [&] { outer->stopModal(3); });
+    toolkit.enqueue("stop outer", [&] {
+        EXPECT_EQ(toolkit.modalWindow(), outer.get()) << "the inner run has ended";
+        outer->stopModal(3);
+    });
     EXPECT_EQ(outer->runModal(), 3);
+    EXPECT_EQ(toolkit.modalWindow(), nullptr);
     EXPECT_EQ(innerResult, 7);
     EXPECT_EQ(toolkit.modalRuns().size(), 2u);
     EXPECT_TRUE(failures.empty());
@@ -290,6 +299,17 @@ TEST_F(Headless, ScriptMismatchesFailLoudly) {
     EXPECT_EQ(failures[3], "alert \"Hello\" has no button 2");
     EXPECT_EQ(failures[4], "alert \"Hello\" / \"\" met step \"a click\" instead of an answer");
     EXPECT_EQ(toolkit.alerts().size(), 3u) << "failed alerts are recorded too";
+}
+
+TEST(ApplicationToolkit, SetOneElseAHeadlessOneThatStays) {
+    Toolkit &fallback = applicationToolkit();
+    EXPECT_NE(dynamic_cast<HeadlessToolkit *>(&fallback), nullptr);
+    EXPECT_EQ(&applicationToolkit(), &fallback) << "made once";
+    HeadlessToolkit mine;
+    setApplicationToolkit(&mine);
+    EXPECT_EQ(&applicationToolkit(), &mine);
+    setApplicationToolkit(nullptr);
+    EXPECT_EQ(&applicationToolkit(), &fallback);
 }
 
 TEST(HeadlessDefaultFailure, AbortsTheProcess) {
