@@ -62,6 +62,8 @@ trap 'rm -f -- "$tmp"' EXIT
   echo "seed3 = $seed3"
   echo "xspkey = $device_key"
   echo "# jobcopy-marker = /Library/Printers/TAMSOLIN/qzjobcopy"
+  echo "# Members of this group (and root) may store settings for all users."
+  echo "# admin-group = lpadmin"
 } >"$tmp"
 chmod 0644 -- "$tmp"
 # A hard link fails when the name exists, so a file that appeared meanwhile is kept too.

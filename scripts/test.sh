@@ -21,6 +21,9 @@ run_suite() {
   (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 600)
 }
 
+# Qt tests draw on the offscreen platform (the Xvfb smoke test picks its own).
+export QT_QPA_PLATFORM=offscreen
+
 echo "== build and test"
 run_suite "$top/build"
 echo "== build and test under ASan + UBSan"
