@@ -4,6 +4,7 @@
 
 #include <bundle.h>
 #include <pde_interfaces.h>
+#include <ppd_options.h>
 #include <preferences.h>
 #include <print_settings.h>
 #include <ui_toolkit.h>
@@ -164,8 +165,15 @@ void BaseControl::AllocateBlocks(std::uint32_t size) {
 }
 
 void BaseControl::setTargetandAction() {
-    if (control_ != nullptr)
-        control_->setAction([this](ui::Widget &sender) { RequestControlAction(sender); });
+    if (control_ == nullptr)
+        return;
+    if (!actionTarget_)
+        actionTarget_ = std::make_shared<BaseControl *>(this);
+    // Widgets and controls belong to different owners that may go in either order.
+    control_->setAction([target = std::weak_ptr(actionTarget_)](ui::Widget &sender) {
+        if (const std::shared_ptr<BaseControl *> control = target.lock())
+            (*control)->RequestControlAction(sender);
+    });
 }
 
 bool BaseControl::InitializeCtrl(const platform::Bundle *, ppd_file_t *) {
@@ -573,6 +581,48 @@ std::optional<std::int32_t> BaseControl::ReadTicketNumber() const {
     if (const auto *number = std::get_if<std::int64_t>(&value))
         return std::int32_t(std::clamp<std::int64_t>(*number, INT32_MIN, INT32_MAX));
     return ParseLeadingInteger(SettingText(value));
+}
+
+bool BaseControl::ReadPresetNumber() {
+    const std::optional<std::int32_t> value = ReadTicketNumber();
+    if (!value || !data_)
+        return false;
+    data_->setNumber(*value);
+    return true;
+}
+
+bool BaseControl::CopyUINumberToData() {
+    if (!data_ || !uiData_)
+        return false;
+    data_->setNumber(uiData_->number());
+    return true;
+}
+
+int BaseControl::OpenWithCurrentPPD() {
+    ppd_file_t *ppd = panel_ ? panel_->GetCurrentPPD() : nullptr;
+    if (ppd == nullptr)
+        return 0;
+    UpdateConflictsPanelControlFromPPD(ppd);
+    GetValueToPreset();
+    SetControlValueToUI();
+    SimulationUIEventHandler();
+    return 0;
+}
+
+bool BaseControl::FillChoicesFromPPD(ppd_file_t *ppd, const char *keyword,
+                                     std::optional<std::vector<ChoiceEntry>> &choices) {
+    choices.emplace();
+    const ConstraintTable *table = panel_ ? panel_->Getxppd() : nullptr;
+    if (ppd == nullptr || table == nullptr || keyword == nullptr)
+        return false;
+    InitializeValueFromPPD(ppd, table, &*choices, keyword);
+    return true;
+}
+
+void BaseControl::KeepPPDOption(ppd_file_t *ppd, const char *keyword) {
+    ppdOption_ = ppdFindOption(ppd, keyword);
+    if (std::optional<std::vector<PDEChoice>> list = ArrayFromPPDOption(ppdOption_))
+        ppdChoices_ = std::make_unique<std::vector<PDEChoice>>(std::move(*list));
 }
 
 bool BaseControl::AskHostToMarkChoice(ppd_file_t *ppd, const char *keyword, int index) {

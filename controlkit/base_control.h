@@ -10,6 +10,7 @@
 #include "control_records.h"
 #include "panel_interface.h"
 
+#include <constraints.h>
 #include <fixed_text.h>
 #include <pde_choice.h>
 
@@ -108,7 +109,8 @@ class BaseControl {
     virtual int Close() { return 0; }
     void SetParenetPanel(PanelInterface *panel) { panel_ = panel; }
     [[nodiscard]] PanelInterface *GetParentPanel() const { return panel_; }
-    // Makes RequestControlAction the action of the UI control.
+    // Makes RequestControlAction the action of the UI control. The action holds the control
+    // weakly: once the control is destroyed it does nothing, whichever goes first.
     virtual void setTargetandAction();
 
     virtual bool InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd);
@@ -257,6 +259,19 @@ class BaseControl {
     // The integer under the ticket key in the panel's print settings; none when the panel,
     // its settings, the key or the value is missing.
     [[nodiscard]] std::optional<std::int32_t> ReadTicketNumber() const;
+    // Number controls: that integer into the data block (false, block untouched, when there
+    // is none); the UI number into the data block (false without both blocks).
+    bool ReadPresetNumber();
+    bool CopyUINumberToData();
+    // PPD-bound controls: with the panel's current PPD, the conflicts brought up to date, the
+    // value taken from the PPD, shown, and the lists applied; status 0.
+    int OpenWithCurrentPPD();
+    // PPD-bound controls: a new choice list filled from the PPD and the panel's constraint
+    // table (InitializeValueFromPPD); false, the list left empty, without either or a keyword.
+    bool FillChoicesFromPPD(ppd_file_t *ppd, const char *keyword,
+                            std::optional<std::vector<ChoiceEntry>> &choices);
+    // Keeps the libcups option `keyword` and a PDEChoice per choice of it.
+    void KeepPPDOption(ppd_file_t *ppd, const char *keyword);
     // Asks the host to mark the PDEChoice at `index` of the option `keyword`: the host's
     // answer; true without PPD or host, for a negative or outside index, or with no choices.
     [[nodiscard]] bool AskHostToMarkChoice(ppd_file_t *ppd, const char *keyword, int index);
@@ -281,6 +296,8 @@ class BaseControl {
     ppd_option_t *ppdOption_ = nullptr;
     std::optional<std::string> stringsTable_;
     bool valueChanged_ = false;
+    // Shared with the actions set on UI controls, which see it expire with the control.
+    std::shared_ptr<BaseControl *> actionTarget_;
 };
 
 // The escaped ticket form: "/" and the decimal value of each byte, for every byte, when the

@@ -58,6 +58,14 @@ int BasePrintPanel::RunTimeAddNewControl(std::unique_ptr<BaseControl> control) {
     return int(controls_.size()) - 1;
 }
 
+int BasePrintPanel::RunTimeAppendControl(std::unique_ptr<BaseControl> control) {
+    if (!control)
+        return int(controls_.size());
+    control->SetParenetPanel(this);
+    controls_.push_back(std::move(control));
+    return int(controls_.size()) - 1;
+}
+
 int BasePrintPanel::RunTimeAddNewInstallableControl(std::unique_ptr<BaseControl> control) {
     if (!control)
         return int(installables_.size());

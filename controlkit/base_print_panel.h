@@ -132,6 +132,9 @@ class BasePrintPanel : public PanelInterface {
     int ResetCurrentControlStatus();
 
   protected:
+    // Appends without asking for a UI control: for rows that make theirs when initialized.
+    // Sets the parent panel and returns the index.
+    int RunTimeAppendControl(std::unique_ptr<BaseControl> control);
     [[nodiscard]] std::span<const std::unique_ptr<BaseControl>> Controls() const {
         return controls_;
     }

@@ -11,68 +11,16 @@
 
 namespace qz::controlkit {
 
-int ToggleDoControlConstrain(BaseControl &control, int shown, int old) {
-    const ConstraintInfo *info = control.GetConstraintInfo();
-    if (shown == old || info == nullptr)
-        return 1;
-    control.DisableControlConstrains(BaseControl::ListAt(info->disableLists, shown));
-    if (old >= 0)
-        control.EnableControlConstrains(BaseControl::ListAt(info->disableLists, old));
-    return 1;
-}
-
-int ToggleDoControlHideConstrain(BaseControl &control, int shown, int old) {
-    const ConstraintInfo *info = control.GetConstraintInfo();
-    if (shown == old || info == nullptr)
-        return 1;
-    control.HideControlConstrains(BaseControl::ListAt(info->hideLists, shown));
-    if (old >= 0)
-        control.ShowControlConstrains(BaseControl::ListAt(info->hideLists, old));
-    return 1;
-}
-
 // --- CheckBox --------------------------------------------------------------------------------
 
 CheckBox::CheckBox(ui::Widget *control, const CheckBoxIniData *ini,
                    const ConstraintInfo *constraints, const AccessInfo *access,
-                   std::string_view preferenceUser) {
-    CreateControl(control);
-    SetRecords(constraints, access, preferenceUser);
-    if (ini != nullptr)
-        ini_ = *ini;
-    setDataBlkSize(kNumberBlockSize);
-}
-
-ui::ToggleButton *CheckBox::Button() const {
-    return ui::widget_cast<ui::ToggleButton>(GetControlPtr());
-}
-
-int CheckBox::ShownState() const {
-    const ui::ToggleButton *button = Button();
-    return button ? button->state() : 0;
-}
+                   std::string_view preferenceUser)
+    : ToggleControl(control, ini, constraints, access, preferenceUser) {}
 
 void CheckBox::ApplyTitle(const platform::Bundle *bundle) {
     if (ini_ && ini_->titleKey != nullptr && Button() != nullptr)
         Button()->setTitle(LocalizedString(bundle, ini_->titleKey));
-}
-
-bool CheckBox::InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *) {
-    ApplyTitle(bundle);
-    AllocateBlocks(kNumberBlockSize);
-    return true;
-}
-
-bool CheckBox::ReInitializeCtrl(const platform::Bundle *bundle, ppd_file_t *) {
-    ApplyTitle(bundle);
-    return true;
-}
-
-DataBlock *CheckBox::GetValueFromUI() {
-    DataBlock *block = GetValueFromUIDataBlk();
-    if (block != nullptr && Button() != nullptr)
-        block->setNumber(ShownState());
-    return block;
 }
 
 bool CheckBox::SetControlValueToUI() {
@@ -93,44 +41,6 @@ bool CheckBox::SetExternalValueToUI(const void *value, std::uint32_t size) {
     return true;
 }
 
-bool CheckBox::SetValueFromUIToControl() {
-    DataBlock *data = GetControlBlkPtr();
-    DataBlock *ui = GetValueFromUIDataBlk();
-    if (data == nullptr || ui == nullptr)
-        return false;
-    data->setNumber(ui->number());
-    return true;
-}
-
-bool CheckBox::GetValueToPreset() {
-    const std::optional<std::int32_t> value = ReadTicketNumber();
-    if (!value || GetControlBlkPtr() == nullptr)
-        return false;
-    GetControlBlkPtr()->setNumber(*value);
-    return true;
-}
-
-const void *CheckBox::GetDefaultDataBlk() {
-    return ini_ ? &ini_->defaultValue : nullptr;
-}
-const void *CheckBox::GetIniDataBlk() {
-    return ini_ ? &ini_->initialValue : nullptr;
-}
-
-int CheckBox::DoControlConstrain() {
-    return ToggleDoControlConstrain(*this, ShownState(), UINumber());
-}
-
-int CheckBox::DoControlHideConstrain() {
-    return ToggleDoControlHideConstrain(*this, ShownState(), UINumber());
-}
-
-int CheckBox::DoControlUpdateConstrain() {
-    if (ShownState() != UINumber())
-        BaseControl::DoControlUpdateConstrain();
-    return 1;
-}
-
 bool CheckBox::SimulationUIEventHandler() {
     BaseControl::SimulationUIEventHandler();
     GetValueFromUI();
@@ -145,19 +55,7 @@ PPDCheckBox::PPDCheckBox(ui::Widget *control, const char *keyword, const CheckBo
     : CheckBox(control, ini, constraints, access, preferenceUser), keyword_(keyword) {}
 
 bool PPDCheckBox::FillChoiceList(ppd_file_t *ppd) {
-    choices_.emplace();
-    const ConstraintTable *table = GetParentPanel() ? GetParentPanel()->Getxppd() : nullptr;
-    if (ppd == nullptr || table == nullptr || GetPPDKeyword() == nullptr)
-        return false;
-    InitializeValueFromPPD(ppd, table, &*choices_, GetPPDKeyword());
-    return true;
-}
-
-void PPDCheckBox::KeepPPDOption(ppd_file_t *ppd) {
-    ppd_option_t *option = ppdFindOption(ppd, GetPPDKeyword());
-    setPPDOptions(option);
-    if (std::optional<std::vector<PDEChoice>> list = ArrayFromPPDOption(option))
-        setPPDChoices(std::make_unique<std::vector<PDEChoice>>(std::move(*list)));
+    return FillChoicesFromPPD(ppd, GetPPDKeyword(), choices_);
 }
 
 bool PPDCheckBox::InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd) {
@@ -174,7 +72,7 @@ bool PPDCheckBox::InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd
     }
     AllocateBlocks(kNumberBlockSize);
     if (ppd != nullptr)
-        KeepPPDOption(ppd);
+        KeepPPDOption(ppd, GetPPDKeyword());
     return true;
 }
 
@@ -228,14 +126,7 @@ bool PPDCheckBox::SetControlValueToUI() {
 }
 
 int PPDCheckBox::Open() {
-    ppd_file_t *ppd = GetParentPanel() ? GetParentPanel()->GetCurrentPPD() : nullptr;
-    if (ppd == nullptr)
-        return 0;
-    UpdateConflictsPanelControlFromPPD(ppd);
-    GetValueToPreset();
-    SetControlValueToUI();
-    SimulationUIEventHandler();
-    return 0;
+    return OpenWithCurrentPPD();
 }
 
 int PPDCheckBox::UpdateConflictsPanelControlFromPPD(ppd_file_t *) {
@@ -322,7 +213,7 @@ bool PPDCheckBoxExt::InitializeCtrl(const platform::Bundle *, ppd_file_t *ppd) {
     }
     AllocateBlocks(kNumberBlockSize);
     if (ppd != nullptr)
-        KeepPPDOption(ppd);
+        KeepPPDOption(ppd, GetPPDKeyword());
     return false;
 }
 

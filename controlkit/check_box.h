@@ -3,7 +3,7 @@
 // time inside a group box. The value is 0 (off) or 1 (on); update lists always use entry 0.
 #pragma once
 
-#include "base_control.h"
+#include "number_control.h"
 
 #include <constraints.h>
 
@@ -12,56 +12,25 @@
 #include <vector>
 
 namespace qz::platform::ui {
-class ToggleButton;
 class GroupBox;
-} // namespace qz::platform::ui
+}
 
 namespace qz::controlkit {
 
 namespace ui = platform::ui;
 
-// Constraint steps of two-state controls (check boxes, radio buttons): when the shown state
-// differs from the old one, the lists of the shown state apply first (disable, hide), then
-// those of the old state are released (enable, show) when it is 0 or more.
-int ToggleDoControlConstrain(BaseControl &control, int shown, int old);
-int ToggleDoControlHideConstrain(BaseControl &control, int shown, int old);
-
-class CheckBox : public BaseControl {
+class CheckBox : public ToggleControl<CheckBoxIniData> {
   public:
     CheckBox(ui::Widget *control, const CheckBoxIniData *ini, const ConstraintInfo *constraints,
              const AccessInfo *access, std::string_view preferenceUser);
 
-    bool InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd) override;
-    bool ReInitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd) override;
-    DataBlock *GetValueFromUI() override;
-    DataBlock *GetValueFromControl() override { return GetControlBlkPtr(); }
     bool SetControlValueToUI() override;
     // Shown only while the check box is enabled; false otherwise.
     bool SetExternalValueToUI(const void *value, std::uint32_t size) override;
-    bool SetValueFromUIToControl() override;
-    bool ConvertToTickectData(TextBuffer &out) override { return NumberToText(out); }
-    bool ConvertToPreferenceString(TextBuffer &out) override { return NumberToText(out); }
-    bool ConvertFromPreferenceString(std::string_view text) override {
-        return NumberFromText(text);
-    }
-    bool GetValueToPreset() override;
-    const void *GetDefaultDataBlk() override;
-    std::uint32_t GetDefaultDataSize() override { return ini_ ? kNumberBlockSize : 0; }
-    const void *GetIniDataBlk() override;
-    std::uint32_t GetIniDataSize() override { return ini_ ? kNumberBlockSize : 0; }
-    int DoControlConstrain() override;
-    int DoControlHideConstrain() override;
-    int DoControlUpdateConstrain() override;
     bool SimulationUIEventHandler() override;
 
-    [[nodiscard]] const CheckBoxIniData *GetIniData() const { return ini_ ? &*ini_ : nullptr; }
-
   protected:
-    [[nodiscard]] ui::ToggleButton *Button() const;
-    [[nodiscard]] int ShownState() const;
-    void ApplyTitle(const platform::Bundle *bundle);
-
-    std::optional<CheckBoxIniData> ini_;
+    void ApplyTitle(const platform::Bundle *bundle) override;
 };
 
 class PPDCheckBox : public CheckBox {
@@ -97,7 +66,6 @@ class PPDCheckBox : public CheckBox {
 
   protected:
     bool FillChoiceList(ppd_file_t *ppd);
-    void KeepPPDOption(ppd_file_t *ppd);
     bool SummaryEntry(SummaryDictionary *dictionary, SummaryOrder *order);
 
     std::string titleText_;

@@ -25,11 +25,8 @@ std::string_view CutUTF8(std::string_view text, std::size_t limit) {
 
 PopupControl::PopupControl(ui::Widget *control, const PopupIniData *ini,
                            const ConstraintInfo *constraints, const AccessInfo *access,
-                           std::string_view preferenceUser) {
-    CreateControl(control);
-    SetRecords(constraints, access, preferenceUser);
-    if (ini != nullptr)
-        ini_ = *ini;
+                           std::string_view preferenceUser)
+    : NumberControl(control, ini, constraints, access, preferenceUser) {
     if (ui::PopUpButton *popup = PopUp())
         popup->setAutoenablesItems(false);
 }
@@ -88,30 +85,6 @@ bool PopupControl::SetExternalValueToUI(const void *value, std::uint32_t size) {
     std::memcpy(&number, value, sizeof number);
     popup->selectItem(std::max(number - 1, 0));
     return true;
-}
-
-bool PopupControl::SetValueFromUIToControl() {
-    DataBlock *data = GetControlBlkPtr();
-    DataBlock *ui = GetValueFromUIDataBlk();
-    if (data == nullptr || ui == nullptr)
-        return false;
-    data->setNumber(ui->number());
-    return true;
-}
-
-bool PopupControl::GetValueToPreset() {
-    const std::optional<std::int32_t> value = ReadTicketNumber();
-    if (!value || GetControlBlkPtr() == nullptr)
-        return false;
-    GetControlBlkPtr()->setNumber(*value);
-    return true;
-}
-
-const void *PopupControl::GetDefaultDataBlk() {
-    return ini_ ? &ini_->defaultValue : nullptr;
-}
-const void *PopupControl::GetIniDataBlk() {
-    return ini_ ? &ini_->initialValue : nullptr;
 }
 
 int PopupControl::GetCurrentControlArrayNumber() {
@@ -176,19 +149,7 @@ PPDPopupControl::PPDPopupControl(ui::Widget *control, const char *keyword, const
       titleID_(titleID) {}
 
 bool PPDPopupControl::FillChoiceList(ppd_file_t *ppd) {
-    choices_.emplace();
-    const ConstraintTable *table = GetParentPanel() ? GetParentPanel()->Getxppd() : nullptr;
-    if (ppd == nullptr || table == nullptr || GetPPDKeyword() == nullptr)
-        return false;
-    InitializeValueFromPPD(ppd, table, &*choices_, GetPPDKeyword());
-    return true;
-}
-
-void PPDPopupControl::KeepPPDOption(ppd_file_t *ppd) {
-    ppd_option_t *option = ppdFindOption(ppd, GetPPDKeyword());
-    setPPDOptions(option);
-    if (std::optional<std::vector<PDEChoice>> list = ArrayFromPPDOption(option))
-        setPPDChoices(std::make_unique<std::vector<PDEChoice>>(std::move(*list)));
+    return FillChoicesFromPPD(ppd, GetPPDKeyword(), choices_);
 }
 
 bool PPDPopupControl::InitializeMenu(const platform::Bundle *bundle, ppd_file_t *ppd) {
@@ -210,7 +171,7 @@ bool PPDPopupControl::InitializeMenu(const platform::Bundle *bundle, ppd_file_t 
             SetTitleWithCFStringEx(titleText_);
         }
     }
-    KeepPPDOption(ppd);
+    KeepPPDOption(ppd, GetPPDKeyword());
     return true;
 }
 
@@ -328,14 +289,7 @@ bool PPDPopupControl::SetDefaultValueToUI() {
 }
 
 int PPDPopupControl::Open() {
-    ppd_file_t *ppd = GetParentPanel() ? GetParentPanel()->GetCurrentPPD() : nullptr;
-    if (ppd == nullptr)
-        return 0;
-    UpdateConflictsPanelControlFromPPD(ppd);
-    GetValueToPreset();
-    SetControlValueToUI();
-    SimulationUIEventHandler();
-    return 0;
+    return OpenWithCurrentPPD();
 }
 
 bool PPDPopupControl::GetDefaultValueFromPPD(const char *defaultChoice, std::int32_t &value) const {
@@ -455,7 +409,7 @@ bool PPDPopupControlExt::InitializeCtrl(const platform::Bundle *bundle, ppd_file
     }
     AllocateBlocks(kNumberBlockSize);
     if (ppd != nullptr)
-        KeepPPDOption(ppd);
+        KeepPPDOption(ppd, GetPPDKeyword());
     return false;
 }
 

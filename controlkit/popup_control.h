@@ -5,7 +5,7 @@
 // The value is the 1-based index of the selected item, 0 when nothing is selected.
 #pragma once
 
-#include "base_control.h"
+#include "number_control.h"
 
 #include <constraints.h>
 
@@ -24,7 +24,7 @@ namespace ui = platform::ui;
 
 class PPDStaticTextCtrlExt;
 
-class PopupControl : public BaseControl {
+class PopupControl : public NumberControl<PopupIniData> {
   public:
     // Keeps the records (a private copy of the ini data) and turns off the automatic enabling
     // of the pop-up's items.
@@ -34,20 +34,8 @@ class PopupControl : public BaseControl {
     bool InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd) override;
     virtual bool InitializeMenu(const platform::Bundle *bundle, ppd_file_t *ppd);
     DataBlock *GetValueFromUI() override;
-    DataBlock *GetValueFromControl() override { return GetControlBlkPtr(); }
     bool SetControlValueToUI() override;
     bool SetExternalValueToUI(const void *value, std::uint32_t size) override;
-    bool SetValueFromUIToControl() override;
-    bool ConvertToTickectData(TextBuffer &out) override { return NumberToText(out); }
-    bool ConvertToPreferenceString(TextBuffer &out) override { return NumberToText(out); }
-    bool ConvertFromPreferenceString(std::string_view text) override {
-        return NumberFromText(text);
-    }
-    bool GetValueToPreset() override;
-    const void *GetDefaultDataBlk() override;
-    std::uint32_t GetDefaultDataSize() override { return ini_ ? kNumberBlockSize : 0; }
-    const void *GetIniDataBlk() override;
-    std::uint32_t GetIniDataSize() override { return ini_ ? kNumberBlockSize : 0; }
     int GetCurrentControlArrayNumber() override;
     int DoControlUpdateConstrain() override;
     int DoControlHideConstrain() override;
@@ -60,14 +48,10 @@ class PopupControl : public BaseControl {
     [[nodiscard]] bool isChoiceConflicted(std::string_view key, std::string_view option,
                                           std::string_view choice, ppd_file_t *ppd);
 
-    [[nodiscard]] const PopupIniData *GetIniData() const { return ini_ ? &*ini_ : nullptr; }
-
   protected:
     [[nodiscard]] ui::PopUpButton *PopUp() const;
     // 1-based selection shown by the pop-up (0 when nothing is selected).
     [[nodiscard]] int ShownValue() const;
-
-    std::optional<PopupIniData> ini_;
 };
 
 class PPDPopupControl : public PopupControl {
@@ -114,8 +98,6 @@ class PPDPopupControl : public PopupControl {
   protected:
     // Fills the choice list from the PPD and the panel's table; false without either.
     bool FillChoiceList(ppd_file_t *ppd);
-    // Keeps the libcups option and a PDEChoice per choice.
-    void KeepPPDOption(ppd_file_t *ppd);
 
     const char *keyword_ = nullptr;
     std::optional<std::vector<ChoiceEntry>> choices_;

@@ -1,7 +1,6 @@
 #include "radio_button.h"
 
 #include "base_control_services.h"
-#include "check_box.h"
 
 #include <bundle.h>
 #include <ui_toolkit.h>
@@ -12,22 +11,8 @@ namespace qz::controlkit {
 
 RadioButton::RadioButton(ui::Widget *control, const RadioIniData *ini,
                          const ConstraintInfo *constraints, const AccessInfo *access,
-                         std::string_view preferenceUser) {
-    CreateControl(control);
-    SetRecords(constraints, access, preferenceUser);
-    if (ini != nullptr)
-        ini_ = *ini;
-    setDataBlkSize(kNumberBlockSize);
-}
-
-ui::ToggleButton *RadioButton::Button() const {
-    return ui::widget_cast<ui::ToggleButton>(GetControlPtr());
-}
-
-int RadioButton::ShownState() const {
-    const ui::ToggleButton *button = Button();
-    return button ? button->state() : 0;
-}
+                         std::string_view preferenceUser)
+    : ToggleControl(control, ini, constraints, access, preferenceUser) {}
 
 void RadioButton::ApplyTitle(const platform::Bundle *bundle) {
     if (!ini_)
@@ -36,17 +21,6 @@ void RadioButton::ApplyTitle(const platform::Bundle *bundle) {
         Button()->setTitle(LocalizedString(bundle, ini_->titleKey));
     if (ini_->summaryTitleKey != nullptr)
         summaryTitle_ = LocalizedString(bundle, ini_->summaryTitleKey);
-}
-
-bool RadioButton::InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *) {
-    ApplyTitle(bundle);
-    AllocateBlocks(kNumberBlockSize);
-    return true;
-}
-
-bool RadioButton::ReInitializeCtrl(const platform::Bundle *bundle, ppd_file_t *) {
-    ApplyTitle(bundle);
-    return true;
 }
 
 void RadioButton::SetGrpcurRadio() {
@@ -78,13 +52,6 @@ RadioButton *RadioButton::GetAnotherRadioCtrlFromGroup() const {
     return nullptr;
 }
 
-DataBlock *RadioButton::GetValueFromUI() {
-    DataBlock *block = GetValueFromUIDataBlk();
-    if (block != nullptr && Button() != nullptr)
-        block->setNumber(ShownState());
-    return block;
-}
-
 bool RadioButton::SetControlValueToUI() {
     const int value = DataNumber();
     if (value > 0)
@@ -108,29 +75,11 @@ bool RadioButton::SetExternalValueToUI(const void *value, std::uint32_t size) {
     return button->isEnabled();
 }
 
-bool RadioButton::SetValueFromUIToControl() {
-    DataBlock *data = GetControlBlkPtr();
-    DataBlock *ui = GetValueFromUIDataBlk();
-    if (data == nullptr || ui == nullptr)
-        return false;
-    data->setNumber(ui->number());
-    return true;
-}
-
 bool RadioButton::GetValueToPreset() {
-    const std::optional<std::int32_t> value = ReadTicketNumber();
-    if (!value || GetControlBlkPtr() == nullptr)
+    if (!ToggleControl::GetValueToPreset())
         return false;
-    GetControlBlkPtr()->setNumber(*value);
     SetControlValueToUI();
     return true;
-}
-
-const void *RadioButton::GetDefaultDataBlk() {
-    return ini_ ? &ini_->defaultValue : nullptr;
-}
-const void *RadioButton::GetIniDataBlk() {
-    return ini_ ? &ini_->initialValue : nullptr;
 }
 
 bool RadioButton::UIEventHandler() {
@@ -147,20 +96,6 @@ bool RadioButton::SimulationUIEventHandler() {
     BaseControl::SimulationUIEventHandler();
     GetValueFromUI();
     return true;
-}
-
-int RadioButton::DoControlConstrain() {
-    return ToggleDoControlConstrain(*this, ShownState(), UINumber());
-}
-
-int RadioButton::DoControlHideConstrain() {
-    return ToggleDoControlHideConstrain(*this, ShownState(), UINumber());
-}
-
-int RadioButton::DoControlUpdateConstrain() {
-    if (ShownState() != UINumber())
-        BaseControl::DoControlUpdateConstrain();
-    return 1;
 }
 
 int RadioButton::Update() {

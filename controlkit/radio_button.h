@@ -3,14 +3,10 @@
 // buttons, whose Update switches them off so that their off-state lists apply.
 #pragma once
 
-#include "base_control.h"
+#include "number_control.h"
 
 #include <optional>
 #include <vector>
-
-namespace qz::platform::ui {
-class ToggleButton;
-}
 
 namespace qz::controlkit {
 
@@ -21,56 +17,36 @@ class RadioGroup;
 // System version from which radio buttons switch off on Update even while already off.
 inline constexpr std::int32_t kRadioAlwaysUpdateVersion = 0x1080;
 
-class RadioButton : public BaseControl {
+class RadioButton : public ToggleControl<RadioIniData> {
   public:
     RadioButton(ui::Widget *control, const RadioIniData *ini, const ConstraintInfo *constraints,
                 const AccessInfo *access, std::string_view preferenceUser);
 
-    bool InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd) override;
-    bool ReInitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd) override;
     void SetCtrlGrp(RadioGroup *group) { group_ = group; }
     [[nodiscard]] RadioGroup *GetCtrlGrp() const { return group_; }
     void SetGrpcurRadio();
     [[nodiscard]] int GetRadioIndex() const;
     [[nodiscard]] RadioButton *GetAnotherRadioCtrlFromGroup() const;
 
-    DataBlock *GetValueFromUI() override;
-    DataBlock *GetValueFromControl() override { return GetControlBlkPtr(); }
     bool SetControlValueToUI() override;
     // Shows the value (making the button current when on); answers whether it is enabled.
     bool SetExternalValueToUI(const void *value, std::uint32_t size) override;
-    bool SetValueFromUIToControl() override;
-    bool ConvertToTickectData(TextBuffer &out) override { return NumberToText(out); }
-    bool ConvertToPreferenceString(TextBuffer &out) override { return NumberToText(out); }
-    bool ConvertFromPreferenceString(std::string_view text) override {
-        return NumberFromText(text);
-    }
+    // The number preset, then shown at once.
     bool GetValueToPreset() override;
-    const void *GetDefaultDataBlk() override;
-    std::uint32_t GetDefaultDataSize() override { return ini_ ? kNumberBlockSize : 0; }
-    const void *GetIniDataBlk() override;
-    std::uint32_t GetIniDataSize() override { return ini_ ? kNumberBlockSize : 0; }
 
     bool UIEventHandler() override;
     bool SimulationUIEventHandler() override;
-    int DoControlConstrain() override;
-    int DoControlHideConstrain() override;
-    int DoControlUpdateConstrain() override;
     // Switches the button off when it is not the group's current one (before system version
     // 0x1080 only while it is on) and lets its off-state lists apply.
     int Update() override;
 
-    [[nodiscard]] const RadioIniData *GetIniData() const { return ini_ ? &*ini_ : nullptr; }
     // The localized summary title.
     [[nodiscard]] const std::string &GetSummaryTitle() const { return summaryTitle_; }
 
   private:
-    [[nodiscard]] ui::ToggleButton *Button() const;
-    [[nodiscard]] int ShownState() const;
-    void ApplyTitle(const platform::Bundle *bundle);
+    void ApplyTitle(const platform::Bundle *bundle) override;
 
     RadioGroup *group_ = nullptr;
-    std::optional<RadioIniData> ini_;
     std::string summaryTitle_;
 };
 

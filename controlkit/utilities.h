@@ -108,6 +108,10 @@ inline constexpr std::uint32_t kGestaltSystemVersionBugFix = 0x73797333; // 'sys
 // 0 with the selector's answer in `out`; -1 (and a line on stderr) for another selector.
 int Gestalt_ALT(std::uint32_t selector, std::int32_t *out);
 
+// The group that administers printers: the driver settings file's `admin-group` when it names
+// one, else platform::administratorGroup() ("lpadmin" unless the program set another).
+[[nodiscard]] std::string AdministratorGroupName();
+// The real user (IsUserAdmin) or the named one is root or a member of that group.
 [[nodiscard]] bool IsUserAdmin();
 [[nodiscard]] bool checkIfAdminUser(const char *user);
 [[nodiscard]] bool CheckUserGroups(const char *user, const char *group);

@@ -1,6 +1,7 @@
 // System version, administrator test and time-zone texts.
 #include "utilities.h"
 
+#include "driver_settings.h"
 #include "identity.h"
 #include "system_version.h"
 
@@ -54,6 +55,17 @@ int Gestalt_ALT(std::uint32_t selector, std::int32_t *out) {
     return kNoErr;
 }
 
+std::string AdministratorGroupName() {
+    std::string error;
+    if (const std::optional<DriverSettings> settings =
+            DriverSettings::load(DriverSettings::path(), error)) {
+        if (std::optional<std::string> group = settings->value("admin-group");
+            group && !group->empty())
+            return *group;
+    }
+    return platform::administratorGroup();
+}
+
 bool IsUserAdmin() {
     const auto user = platform::realUserName();
     return user && checkIfAdminUser(user->c_str());
@@ -62,7 +74,7 @@ bool IsUserAdmin() {
 bool checkIfAdminUser(const char *user) {
     if (user == nullptr || *user == '\0')
         return false;
-    return platform::userIsAdministrator(user);
+    return platform::userIsAdministrator(user, AdministratorGroupName());
 }
 
 bool CheckUserGroups(const char *user, const char *group) {

@@ -1,6 +1,8 @@
 #include "options.h"
 #include "device_password.h"
 #include "encoding.h"
+#include "ipp_job_attributes.h"
+#include "output.h"
 #include "ppd_attr.h"
 #include "ticket_readers.h"
 
@@ -39,15 +41,18 @@ const char *readTicketText(const char *name, int num_options, cups_option_t *opt
     return value;
 }
 
-void readPPDOptions(PPDOptions &ppdOptions) {
+// Also gives the model's shortest secure print passcode.
+void readPPDOptions(PPDOptions &ppdOptions, int &passcodeMinimum) {
     ppdOptions.languageEncoding.clear();
     ppdOptions.emitPageSizeDefault.clear();
+    passcodeMinimum = SecurePasscodeMinimum(nullptr);
     const char *path = std::getenv("PPD");
     if (path == nullptr || *path == '\0')
         return;
     ppd_file_t *ppd = ppdOpenFile(path);
     if (ppd == nullptr)
         return;
+    passcodeMinimum = SecurePasscodeMinimum(ppd);
     if (const ppd_attr_t *attr = ppdFindAttr_ALT(ppd, "QZPrinterLanguageEncoding", nullptr);
         attr != nullptr && attr->value != nullptr)
         ppdOptions.languageEncoding.assign(attr->value);
@@ -63,23 +68,24 @@ class GroupReader {
         : options_(optionText), utf8Printer_(utf8Printer) {}
 
     void integer(std::string_view setting, int32_t &dest) {
-        GetTicketInteger(key(setting), options_.count(), options_.list(), dest);
+        found_ |= GetTicketInteger(key(setting), options_.count(), options_.list(), dest) != 0;
     }
     // Text read the same way for every printer.
     void text(std::string_view setting, qz::TextBuffer &dest) {
-        GetTicketStringConvertedToPrtLang(key(setting), options_.count(), options_.list(), dest);
+        found_ |= GetTicketStringConvertedToPrtLang(key(setting), options_.count(), options_.list(),
+                                                    dest) != 0;
     }
     // Text re-encoded in UTF-8 on UTF-8 printers.
     void name(std::string_view setting, qz::TextBuffer &dest) {
         if (utf8Printer_)
-            GetTicketStringConvertedToPrtLangForUTF8(key(setting), options_.count(),
-                                                     options_.list(), dest);
+            found_ |= GetTicketStringConvertedToPrtLangForUTF8(key(setting), options_.count(),
+                                                               options_.list(), dest) != 0;
         else
             text(setting, dest);
     }
     void password(std::string_view setting, qz::TextBuffer &dest) {
-        GetTicketPasswordStringConvertedToEncryption(key(setting), options_.count(),
-                                                     options_.list(), dest);
+        found_ |= GetTicketPasswordStringConvertedToEncryption(key(setting), options_.count(),
+                                                               options_.list(), dest) != 0;
     }
     // A CUPS option under its own name.
     void option(const char *optionName, qz::TextBuffer &dest) {
@@ -91,6 +97,8 @@ class GroupReader {
     void optionInteger(const char *optionName, int32_t &dest) {
         GetTicketInteger(optionName, options_.count(), options_.list(), dest);
     }
+    // Whether any ticket key of the group was in the job.
+    [[nodiscard]] bool foundTicketKey() const { return found_; }
 
   private:
     const char *key(std::string_view setting) {
@@ -101,6 +109,7 @@ class GroupReader {
 
     ParsedJobOptions options_;
     bool utf8Printer_;
+    bool found_ = false;
     std::string key_;
 };
 
@@ -182,7 +191,8 @@ int GetNumberUpTicketString(const char *name, int num_options, cups_option_t *op
 }
 
 int GetPrintOptions(char **argv, PrintOptionsRecord &options) {
-    readPPDOptions(options.PPDOption);
+    int passcodeMinimum = 1;
+    readPPDOptions(options.PPDOption, passcodeMinimum);
     const bool utf8Printer = options.PPDOption.languageEncoding == "UTF-8";
 
     PrepareJobNames(argv, utf8Printer);
@@ -190,6 +200,10 @@ int GetPrintOptions(char **argv, PrintOptionsRecord &options) {
     std::setvbuf(stderr, nullptr, _IONBF, 0);
 
     const char *optionText = argv[5];
+    IppJobContext ipp;
+    ipp.jobUser = argv[2] != nullptr ? argv[2] : "";
+    ipp.passcodeMinimum = passcodeMinimum;
+    ipp.utf8Printer = utf8Printer;
     {
         PrintTypeOptions &o = options.PrintTypeOption;
         GroupReader read(optionText, utf8Printer);
@@ -199,6 +213,7 @@ int GetPrintOptions(char **argv, PrintOptionsRecord &options) {
         read.integer("DocumentNameTypeTicketKey", o.documentNameType);
         read.name("DocumentNameTicketKey", o.documentName);
         read.text("DelayPrintTicketKey", o.delayPrintTime);
+        ipp.printTypeFromPanes = read.foundTicketKey();
     }
     {
         JBAOptions &o = options.JBAOption;
@@ -226,6 +241,7 @@ int GetPrintOptions(char **argv, PrintOptionsRecord &options) {
         read.text("JBAAdminAccountIDTextEditTicket", o.adminAccountId);
         read.name("JBAAdminStorageIDTextEditTicket", o.adminStorageId);
         read.password("JBAAdminStoragePasswordTextEditTicket", o.adminStoragePassword);
+        ipp.accountingFromPanes = read.foundTicketKey();
     }
     {
         FeaturesOptions &o = options.FeaturesOption;
@@ -248,6 +264,16 @@ int GetPrintOptions(char **argv, PrintOptionsRecord &options) {
         read.option("QZSigVol", o.signatureVolume);
         read.text("BookletMarginSwitchTicket", o.bookletMarginSwitch);
         read.text("BookletMarginMMShiftTicket", o.bookletMarginShift);
+    }
+    {
+        // Secure print and accounting asked for by any IPP client, where the panes did not.
+        ParsedJobOptions parsed(optionText);
+        const IppJobResult result =
+            ApplyIppJobAttributes(parsed.count(), parsed.list(), ipp, options);
+        if (result != IppJobResult::Applied) {
+            Utlfputs(IppJobRefusalMessage(result, passcodeMinimum).c_str(), stderr);
+            return 0;
+        }
     }
     return 1;
 }

@@ -53,5 +53,7 @@ int GetNumberUpTicketString(const char *name, int num_options, cups_option_t *op
 // are left as they are.
 void DecodeTicketNumericForm(qz::TextBuffer &text);
 
-// Gathers the PPD values, the prepared names and every ticket key into `options`. Always 1.
+// Gathers the PPD values, the prepared names, every ticket key and the IPP job attributes for
+// secure and accounted printing into `options`. 1; 0 after an "ERROR:" line when those IPP
+// attributes are refused, so the job fails rather than printing unprotected.
 [[nodiscard]] int GetPrintOptions(char **argv, PrintOptionsRecord &options);

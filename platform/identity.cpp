@@ -126,7 +126,14 @@ std::string administratorGroup() {
 }
 
 bool userIsAdministrator(std::string_view user) {
-    return !user.empty() && userIsMemberOfGroup(user, g_adminGroup);
+    return userIsAdministrator(user, g_adminGroup);
+}
+
+bool userIsAdministrator(std::string_view user, std::string_view group) {
+    const std::optional<UserRecord> record = lookupUser(user);
+    if (!record)
+        return false;
+    return record->uid == 0 || userIsMemberOfGroup(user, group);
 }
 
 } // namespace qz::platform

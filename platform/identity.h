@@ -1,6 +1,7 @@
 // Local identity service on the POSIX user and group databases: user and group records, group
-// membership, and the administrator test (membership of the administrator group, "admin" unless
-// set otherwise, since distributions name that group differently).
+// membership, and the administrator test: root, or a member of the administrator group, the
+// group that administers printers (CUPS's system group, "lpadmin" on Debian) unless the
+// program names another, since distributions name that group differently.
 #pragma once
 
 #include "platform_export.h"
@@ -38,9 +39,13 @@ struct GroupRecord {
 [[nodiscard]] QZ_PLATFORM_API bool userIsMemberOfGroup(std::string_view user,
                                                        std::string_view group);
 
-inline constexpr std::string_view kDefaultAdministratorGroup = "admin";
+inline constexpr std::string_view kDefaultAdministratorGroup = "lpadmin";
 QZ_PLATFORM_API void setAdministratorGroup(std::string_view group); // empty: the default
 [[nodiscard]] QZ_PLATFORM_API std::string administratorGroup();
+// Root, or a member of `group` (of administratorGroup() in the first form). An unknown user is
+// none.
 [[nodiscard]] QZ_PLATFORM_API bool userIsAdministrator(std::string_view user);
+[[nodiscard]] QZ_PLATFORM_API bool userIsAdministrator(std::string_view user,
+                                                       std::string_view group);
 
 } // namespace qz::platform

@@ -68,7 +68,7 @@ class Builder {
     bool buildTopLevel(pugi::xml_node node) {
         const std::size_t slot = topLevel_.size();
         topLevel_.emplace_back();
-        auto widget = build(node);
+        auto widget = build(node, nullptr);
         if (!widget)
             return false;
         topLevel_[slot] = std::move(widget);
@@ -84,7 +84,8 @@ class Builder {
         return false;
     }
 
-    std::unique_ptr<Widget> build(pugi::xml_node node) {
+    // `parent` is the container the widget goes into, none for a top-level object.
+    std::unique_ptr<Widget> build(pugi::xml_node node, const Widget *parent) {
         const std::string_view className = node.attribute("class").value();
         const auto kind = kindOfClass(className);
         if (!kind) {
@@ -102,7 +103,9 @@ class Builder {
             return nullptr;
         }
         widget->setObjectName(name);
-        if (!applyProperties(node, *widget) || !addChildren(node, *widget))
+        if (*kind == WidgetKind::Window)
+            parent = nullptr; // a window is a top-level object of its own
+        if (!applyProperties(node, *widget, parent) || !addChildren(node, *widget))
             return nullptr;
         return widget;
     }
@@ -115,7 +118,7 @@ class Builder {
                 if (!addChildren(child, parent))
                     return false;
             } else if (element == "widget") {
-                auto widget = build(child);
+                auto widget = build(child, &parent);
                 if (!widget)
                     return false;
                 if (widget->kind() == WidgetKind::Window) {
@@ -131,9 +134,9 @@ class Builder {
         return true;
     }
 
-    bool applyProperties(pugi::xml_node node, Widget &widget) {
+    bool applyProperties(pugi::xml_node node, Widget &widget, const Widget *parent) {
         for (pugi::xml_node property : node.children("property")) {
-            if (!applyProperty(node, property, widget))
+            if (!applyProperty(node, property, widget, parent))
                 return false;
         }
         if (auto *popUp = widget_cast<PopUpButton>(&widget)) {
@@ -145,7 +148,8 @@ class Builder {
         return true;
     }
 
-    bool applyProperty(pugi::xml_node node, pugi::xml_node property, Widget &widget) {
+    bool applyProperty(pugi::xml_node node, pugi::xml_node property, Widget &widget,
+                       const Widget *parent) {
         const std::string_view name = property.attribute("name").value();
         const pugi::xml_node value = property.first_child();
         const std::string_view type = value.name();
@@ -160,8 +164,13 @@ class Builder {
                 return fail(node, "tag is not an integer");
             widget.setTag(*tag);
         } else if (name == "geometry" && type == "rect") {
-            widget.setFrame({number(value, "x"), number(value, "y"), number(value, "width"),
-                             number(value, "height")});
+            Rect frame{number(value, "x"), number(value, "y"), number(value, "width"),
+                       number(value, "height")};
+            // Designer measures y down from the parent's top edge; frames measure it up from
+            // the parent's bottom edge.
+            if (parent != nullptr)
+                frame.y = parent->frame().height - (frame.y + frame.height);
+            widget.setFrame(frame);
         } else if (type == "bool" && (name == "enabled" || name == "visible" || name == "checked" ||
                                       name == "readOnly")) {
             const bool on = text == "true";

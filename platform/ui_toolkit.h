@@ -27,6 +27,11 @@
 
 namespace qz::platform::ui {
 
+// A frame in its parent's coordinates, in points: the origin is the parent's bottom-left
+// corner and y grows upward, so (x, y) is the widget's bottom-left corner; a top-level widget
+// keeps the frame it is given. Backends whose origin is top-left (Qt) place a widget at
+// top = parent height - (y + height) and read it back the same way; the `.ui` reader
+// converts Designer's geometry likewise (ui_interface_file.h).
 struct Rect {
     int x = 0;
     int y = 0;

@@ -5,23 +5,25 @@
 #   install-settings.sh --device-key ABCD [--file PATH]     (PATH defaults to /etc/qz/qzdriver.conf)
 #
 # An existing file is never replaced: passwords stored with its seeds could not be opened
-# with new ones. Nothing secret is printed.
+# with new ones. Nothing secret is printed. The installed driver does the same with
+# qz-driver-settings (packaging/), which this runs from the source tree.
 set -euo pipefail
-export LC_ALL=C
+here=$(cd "$(dirname "$0")" && pwd)
 
-file=/etc/qz/qzdriver.conf
-device_key=
+args=()
+have_key=0
 usage() {
   echo "usage: $0 --device-key ABCD [--file PATH]" >&2
   exit 2
 }
 while [ $# -gt 0 ]; do
   case $1 in
-    --device-key) [ $# -ge 2 ] || usage; device_key=$2; shift 2 ;;
-    --file) [ $# -ge 2 ] || usage; file=$2; shift 2 ;;
+    --device-key) [ $# -ge 2 ] || usage; args+=(--device-key "$2"); have_key=1; shift 2 ;;
+    --file) [ $# -ge 2 ] || usage; args+=(--file "$2"); shift 2 ;;
     *) usage ;;
   esac
 done
+<<<<<<< HEAD
 if ! [[ $device_key =~ ^[A-Za-z]{4}$ ]]; then
   echo "$0: the device key must be 4 ASCII letters, equal to the printer's" >&2
   exit 2
@@ -62,6 +64,8 @@ trap 'rm -f -- "$tmp"' EXIT
   echo "seed3 = $seed3"
   echo "xspkey = $device_key"
   echo "# jobcopy-marker = /Library/Printers/TAMSOLIN/qzjobcopy"
+  echo "# Members of this group (and root) may store settings for all users."
+  echo "# admin-group = lpadmin"
 } >"$tmp"
 chmod 0644 -- "$tmp"
 # A hard link fails when the name exists, so a file that appeared meanwhile is kept too.
@@ -74,3 +78,7 @@ if ! ln -- "$tmp" "$file" 2>/dev/null; then
   exit 1
 fi
 echo "driver settings file $file created"
+=======
+[ "$have_key" -eq 1 ] || usage
+exec bash "$here/../packaging/qz-driver-settings" --create "${args[@]}"
+>>>>>>> package

@@ -155,6 +155,30 @@ TEST(BaseControlEvents, UserEventRunsUpdateSelfUpdateHideDisableInThisOrder) {
                                                      "update", "self-update", "hide", "disable"));
 }
 
+// Panels and the windows holding the widgets go in either order: a widget acted on after its
+// control was destroyed calls nothing, and a control outlives its widget without touching it.
+TEST(BaseControlEvents, ControlAndWidgetMayBeDestroyedInEitherOrder) {
+    Widgets widgets;
+    auto &button = widgets.Make<ui::Button>(kBoxA);
+    auto recorder = std::make_unique<StepRecorder>(&button);
+    recorder->setTargetandAction();
+    ASSERT_TRUE(button.click());
+    EXPECT_EQ(recorder->steps.size(), 4u);
+    recorder.reset();
+    EXPECT_TRUE(button.hasAction());
+    EXPECT_TRUE(button.click()) << "the widget still works, its action does nothing";
+
+    auto box = std::make_unique<Widgets>();
+    auto &lone = box->Make<ui::CheckBox>(kBoxB);
+    auto check = std::make_unique<CheckBox>(&lone, &kBoxIni, nullptr, nullptr, "");
+    check->InitializeCtrl(nullptr, nullptr);
+    check->setTargetandAction();
+    ASSERT_TRUE(lone.click());
+    EXPECT_EQ(check->GetValueFromUIDataBlk()->number(), 1);
+    box.reset();
+    check.reset();
+}
+
 TEST(BaseControlEvents, ListsSkipTagsThePanelDoesNotKnow) {
     Widgets widgets;
     TestPanel panel;
@@ -178,6 +202,7 @@ constexpr AccessInfo kTextAccess{kValueTypeText, kValueTypeText, kTicketKey,
 constexpr AccessInfo kNoTicket{kValueTypeText, kValueTypeText, nullptr, nullptr};
 
 struct TicketCase {
+    const char *name;
     const char *value;
     const char *written;
 };
@@ -198,11 +223,13 @@ TEST_P(PlainTicket, WritesTheValueOrItsNumericForm) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, PlainTicket,
-    testing::Values(TicketCase{"abc", "abc"}, TicketCase{"1,3,5", "/49/44/51/44/53"},
-                    TicketCase{"/x", "/47/120"}, TicketCase{"a,b", "/97/44/98"},
-                    TicketCase{"it's", "/105/116/39/115"}, TicketCase{"a\\b", "/97/92/98"},
-                    TicketCase{"a/b", "a/b"}, TicketCase{"", ""},
-                    TicketCase{"\xC3\xA9,", "/195/169/44"}));
+    testing::Values(
+        TicketCase{"Plain", "abc", "abc"}, TicketCase{"Commas", "1,3,5", "/49/44/51/44/53"},
+        TicketCase{"LeadingSlash", "/x", "/47/120"}, TicketCase{"Comma", "a,b", "/97/44/98"},
+        TicketCase{"Apostrophe", "it's", "/105/116/39/115"},
+        TicketCase{"Backslash", "a\\b", "/97/92/98"}, TicketCase{"InnerSlash", "a/b", "a/b"},
+        TicketCase{"Empty", "", ""}, TicketCase{"MultiByteAndComma", "\xC3\xA9,", "/195/169/44"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Ticket, EmptyTicketControlWritesNothingButTheKeyEvenWithAComma) {
     Widgets widgets;
@@ -393,11 +420,22 @@ TEST_F(PreferenceStore, AnyUserValueIsNotStoredWhenTheUserIsNoAdministrator) {
                                          platform::kPreferencesAnyUser);
     panel_.Initialize();
     writer.Set("Tray 2");
-    EXPECT_TRUE(writer.SetValueToPreference());
+    // Both paths answer true and store nothing (exit code: 1 for each path that stored).
+    const auto store = [&] {
+        int stored = 0;
+        if (!writer.SetValueToPreference() || !writer.SetValueToPreferenceWithPrinterSettings())
+            return 8;
+        if (platform::copyPreference(platform::PreferenceScope::AnyUser,
+                                     std::string("Office_C30") + kPlainReference))
+            stored += 1;
+        if (settings_.size() != 0)
+            stored += 2;
+        return stored;
+    };
+    // Root counts as an administrator whatever the group: as root, store as a user who is none.
+    EXPECT_EQ(geteuid() == 0 ? test::RunAsUser("nobody", store) : store(), 0);
     EXPECT_FALSE(platform::copyPreference(platform::PreferenceScope::AnyUser,
                                           std::string("Office_C30") + kPlainReference));
-    EXPECT_TRUE(writer.SetValueToPreferenceWithPrinterSettings());
-    EXPECT_EQ(settings_.size(), 0u);
 }
 
 TEST_F(PreferenceStore, LaterSystemsNeitherStoreNorFindAnything) {

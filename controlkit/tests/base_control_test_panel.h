@@ -1,11 +1,13 @@
 // A small panel for the control tests: owns its controls, finds them by tag, holds the job
 // context, and a host that marks PPD choices with libcups and refuses unknown or conflicting
-// ones (or any choice a test names). Also a driver settings file with test key material.
+// ones (or any choice a test names). Also a driver settings file with test key material, and
+// a way to run a step as another user.
 #pragma once
 
 #include <base_control.h>
 #include <constraint_table.h>
 #include <constraints.h>
+#include <identity.h>
 #include <pde_interfaces.h>
 #include <print_settings.h>
 #include <ui_headless.h>
@@ -14,13 +16,18 @@
 
 #include <cups/ppd.h>
 
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -155,6 +162,29 @@ class TestKeyMaterial {
     std::filesystem::path path_;
 };
 
+// Runs `step` in a child process that has become `user` (needs root) and answers its result,
+// or -1 when the user is unknown, the child could not become the user or did not end normally.
+// The administrator test asks for the process's real user, so it can only be taken this way.
+inline int RunAsUser(const std::string &user, const std::function<int()> &step) {
+    const std::optional<platform::UserRecord> record = platform::lookupUser(user);
+    if (!record)
+        return -1;
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        if (initgroups(record->name.c_str(), record->primaryGroup) != 0 ||
+            setgid(record->primaryGroup) != 0 || setuid(record->uid) != 0)
+            _exit(125);
+        _exit(step());
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 125)
+        return -1;
+    return WEXITSTATUS(status);
+}
+
 // Widgets of the headless toolkit with a tag, kept alive by a container view.
 class Widgets {
   public:
@@ -171,6 +201,33 @@ class Widgets {
   private:
     ui::HeadlessToolkit toolkit_;
     std::unique_ptr<ui::View> view_ = toolkit_.make<ui::View>(ui::Rect{0, 0, 600, 400});
+};
+
+// A panel on the sample PPD, with the constraint table of its bound options, a host that marks
+// choices with libcups, and print settings.
+class PPDPanelTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_NE(ppd_.file, nullptr);
+        const std::string keywords[] = {"Duplex", "QZStaple", "QZPunch", "QZFold"};
+        AddConstraintsForKeywords(ppd_.file, &table_, keywords);
+        panel_.ppd = ppd_.file;
+        panel_.table = &table_;
+        panel_.host = &host_;
+        panel_.settings = &settings_;
+    }
+    // The choice libcups has marked for the option, or "".
+    std::string Marked(const char *keyword) {
+        const ppd_choice_t *choice = ppdFindMarkedChoice(ppd_.file, keyword);
+        return choice ? choice->choice : "";
+    }
+
+    OpenPPD ppd_;
+    ConstraintTable table_;
+    TestHost host_{ppd_.file};
+    platform::PrintSettings settings_;
+    Widgets widgets_;
+    TestPanel panel_;
 };
 
 } // namespace qz::controlkit::test

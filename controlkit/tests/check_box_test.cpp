@@ -49,6 +49,21 @@ TEST(CheckBox, StateIsTheValueAndItsListsFollowTheClicks) {
     EXPECT_TRUE(target.isEnabled());
 }
 
+// Copying the block's bytes by the data size would copy nothing here: setting the default of a
+// box without ini data leaves the size at 0. The number still reaches the data block.
+TEST(CheckBox, CommitsTheShownStateWhateverTheDataSize) {
+    Widgets widgets;
+    auto &button = widgets.Make<ui::CheckBox>(kBox);
+    CheckBox box(&button, nullptr, nullptr, &kAccess, "");
+    ASSERT_TRUE(box.InitializeCtrl(nullptr, nullptr));
+    box.SetControlValueToDefault();
+    ASSERT_EQ(box.GetDataBlkSize(), 0u);
+    button.setState(1);
+    box.GetValueFromUI();
+    ASSERT_TRUE(box.SetValueFromUIToControl());
+    EXPECT_EQ(box.GetControlBlkPtr()->number(), 1);
+}
+
 TEST(CheckBox, ProgramValueIsShownOnlyWhileTheBoxIsEnabled) {
     Widgets widgets;
     TestPanel panel;
@@ -64,27 +79,7 @@ TEST(CheckBox, ProgramValueIsShownOnlyWhileTheBoxIsEnabled) {
     EXPECT_EQ(button.state(), 1);
 }
 
-class PPDBox : public testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_NE(ppd_.file, nullptr);
-        const std::string keywords[] = {"Duplex", "QZStaple", "QZPunch", "QZFold"};
-        AddConstraintsForKeywords(ppd_.file, &table_, keywords);
-        panel_.ppd = ppd_.file;
-        panel_.table = &table_;
-        panel_.host = &host_;
-    }
-    std::string Marked(const char *keyword) {
-        const ppd_choice_t *choice = ppdFindMarkedChoice(ppd_.file, keyword);
-        return choice ? choice->choice : "";
-    }
-
-    OpenPPD ppd_;
-    ConstraintTable table_;
-    TestHost host_{ppd_.file};
-    Widgets widgets_;
-    TestPanel panel_;
-};
+class PPDBox : public test::PPDPanelTest {};
 
 TEST_F(PPDBox, TrueFirstOptionMapsOnToPositionZeroAndTakesItsDefaultFromThePPD) {
     auto &button = widgets_.Make<ui::CheckBox>(kPunch);

@@ -18,6 +18,7 @@ constexpr InstallableConstraintInfo kHardDisk{kRows};
 constexpr CheckBoxIniData kIni{0, 0, -1, nullptr};
 
 struct InstallableCase {
+    const char *name;
     const char *marked;
     int answer;
     bool storageEnabled;
@@ -41,9 +42,10 @@ TEST_P(Installable, FirstRowBeginningTheMarkedChoiceDisablesItsList) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Marks, Installable,
-                         testing::Values(InstallableCase{nullptr, 1000, false}, // PPD default
-                                         InstallableCase{"False", 1000, false},
-                                         InstallableCase{"True", 1000, true}));
+                         testing::Values(InstallableCase{"PPDDefault", nullptr, 1000, false},
+                                         InstallableCase{"False", "False", 1000, false},
+                                         InstallableCase{"True", "True", 1000, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(InstallableControl, NoMarkedChoiceOrNoMatchingRowAnswersZero) {
     OpenPPD ppd;

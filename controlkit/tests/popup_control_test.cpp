@@ -117,29 +117,7 @@ TEST(PopupControl, UpdateListOfTheNewSelectionIsToldOnlyWhenTheValueChanges) {
 
 // --- PPD-bound lists -------------------------------------------------------------------------
 
-class PPDPopup : public testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_NE(ppd_.file, nullptr);
-        const std::string keywords[] = {"Duplex", "QZStaple", "QZPunch", "QZFold"};
-        AddConstraintsForKeywords(ppd_.file, &table_, keywords);
-        panel_.ppd = ppd_.file;
-        panel_.table = &table_;
-        panel_.host = &host_;
-        panel_.settings = &settings_;
-    }
-    std::string Marked(const char *keyword) {
-        const ppd_choice_t *choice = ppdFindMarkedChoice(ppd_.file, keyword);
-        return choice ? choice->choice : "";
-    }
-
-    OpenPPD ppd_;
-    ConstraintTable table_;
-    TestHost host_{ppd_.file};
-    platform::PrintSettings settings_;
-    Widgets widgets_;
-    TestPanel panel_;
-};
+class PPDPopup : public test::PPDPanelTest {};
 
 constexpr PopupIniData kStapleIni{0, 1, -1, {}};
 constexpr ControlList kDisableOnRight[] = {{}, {}, kTargetOnly, {}};

@@ -92,6 +92,30 @@ TEST(BasePrintPanel, RegistryRefusesControlsWithoutUIControlAndSearchesOwnListFi
     EXPECT_EQ(s->ActivateWindow(), 0); // no window
 }
 
+// A pane whose rows make their UI control when initialized appends them before that.
+class RowPane final : public BasePrintPanel {
+  public:
+    int AppendRow(std::unique_ptr<BaseControl> control) {
+        return RunTimeAppendControl(std::move(control));
+    }
+};
+
+TEST(BasePrintPanel, RowsWithoutUIControlYetAreAppendedByTheProtectedAppend) {
+    Widgets w;
+    RowPane panel;
+    panel.CreatePanel(w.view.get());
+    int destroyed = 0;
+    EXPECT_EQ(panel.AppendRow(ProbeOn(nullptr, &destroyed)), 0);
+    EXPECT_EQ(panel.AppendRow(nullptr), 1); // nothing to keep
+    EXPECT_EQ(destroyed, 0);
+    ASSERT_EQ(panel.GetControlCount(), 1);
+    EXPECT_EQ(panel.GetControlAt(0)->GetParentPanel(), &panel);
+    // The public registry keeps its rule.
+    EXPECT_EQ(panel.RunTimeAddNewControl(ProbeOn(nullptr, &destroyed)), 1);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(panel.GetControlCount(), 1);
+}
+
 TEST(BasePrintPanel, ResetReenablesAndShowsThenReappliesInstallableConstraints) {
     Widgets w;
     ppd_file_t *ppd = ppdOpenFile((kData / "demo.ppd").c_str());

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+#include <unistd.h>
+
 namespace qz::controlkit {
 namespace {
 
@@ -66,12 +68,16 @@ TEST(Identity, AdministratorAndGroupChecks) {
 
     EXPECT_FALSE(checkIfAdminUser(nullptr));
     EXPECT_FALSE(checkIfAdminUser(""));
+    // Without a settings file naming a group, the process's group decides.
+    setenv("QZ_DRIVER_CONF", "/nonexistent/qz/qzdriver.conf", 1);
+    EXPECT_EQ(AdministratorGroupName(), "lpadmin");
     platform::setAdministratorGroup(primary->name);
     EXPECT_TRUE(checkIfAdminUser(name->c_str()));
     EXPECT_TRUE(IsUserAdmin());
     platform::setAdministratorGroup("qz-no-such-group-xyz");
-    EXPECT_FALSE(IsUserAdmin());
+    EXPECT_EQ(IsUserAdmin(), getuid() == 0) << "root counts whatever the group";
     platform::setAdministratorGroup("");
+    unsetenv("QZ_DRIVER_CONF");
 }
 
 // Runs the time-zone readers under a POSIX TZ rule.

@@ -34,6 +34,7 @@ TEST(Base64, NothingOrTooLongGivesZeroAndEmptyText) {
 }
 
 struct DecodeCase {
+    const char *name;
     const char *text;
     int length;
 };
@@ -45,17 +46,20 @@ TEST_P(Decode, StrictFormOnly) {
     EXPECT_EQ(SecBlobEnc_Base64_Decode(GetParam().text, out), GetParam().length) << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Base64, Decode,
-                         testing::Values(DecodeCase{"YQ==", 1}, DecodeCase{"YWI=", 2},
-                                         DecodeCase{"YWJj", 3}, DecodeCase{"+/8=", 2},
-                                         DecodeCase{"YWJjZGVmZ2hpamtsbW5vcA==", 16},
-                                         DecodeCase{"", 0}, DecodeCase{"YQ=", 0},
-                                         DecodeCase{"YWJ", 0}, DecodeCase{"YW=j", 0},
-                                         DecodeCase{"====", 0}, DecodeCase{"Y===", 0},
-                                         DecodeCase{"YW J", 0}, DecodeCase{"YWJj\n", 0},
-                                         DecodeCase{"YW-_", 0}, DecodeCase{"YWJj YWJj", 0},
-                                         // 17 bytes do not fit the 16-byte output.
-                                         DecodeCase{"YWJjZGVmZ2hpamtsbW5vcHE=", 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Base64, Decode,
+    testing::Values(DecodeCase{"OneByte", "YQ==", 1}, DecodeCase{"TwoBytes", "YWI=", 2},
+                    DecodeCase{"ThreeBytes", "YWJj", 3}, DecodeCase{"PlusAndSlash", "+/8=", 2},
+                    DecodeCase{"SixteenBytes", "YWJjZGVmZ2hpamtsbW5vcA==", 16},
+                    DecodeCase{"Empty", "", 0}, DecodeCase{"ShortPadding", "YQ=", 0},
+                    DecodeCase{"NotAQuartet", "YWJ", 0}, DecodeCase{"InnerPadding", "YW=j", 0},
+                    DecodeCase{"OnlyPadding", "====", 0}, DecodeCase{"ThreePads", "Y===", 0},
+                    DecodeCase{"InnerSpace", "YW J", 0}, DecodeCase{"TrailingNewline", "YWJj\n", 0},
+                    DecodeCase{"UrlAlphabet", "YW-_", 0},
+                    DecodeCase{"SpaceBetweenQuartets", "YWJj YWJj", 0},
+                    // 17 bytes do not fit the 16-byte output.
+                    DecodeCase{"LongerThanTheOutput", "YWJjZGVmZ2hpamtsbW5vcHE=", 0}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Base64, DecodesWhatItEncodes) {
     const Bytes bytes = patternBytes(255);

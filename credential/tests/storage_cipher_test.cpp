@@ -109,7 +109,8 @@ TEST_P(EdgeLength, OpensslSealedFormOpensHere) {
     EXPECT_EQ(seal(value, 256).ciphertext, Bytes(ciphertext.begin(), ciphertext.begin() + length));
 }
 
-INSTANTIATE_TEST_SUITE_P(StoredForm, EdgeLength, testing::Values(0u, 15u, 16u, 239u, 255u));
+INSTANTIATE_TEST_SUITE_P(StoredForm, EdgeLength, testing::Values(0u, 15u, 16u, 239u, 255u),
+                         [](const auto &info) { return std::to_string(info.param) + "Bytes"; });
 
 TEST(StoredForm, SizesOfTheEdgeValues) {
     qz::FixedText<1024> text;

@@ -94,6 +94,8 @@ class CupsEndToEnd : public testing::Test {
         ASSERT_EQ(runProgram({"bash", kCupsd, "queue", dir_->path(), "copies",
                               *dir_ / "manual-copies.ppd"}),
                   0);
+        // Jobs from IPP clients; the refused ones are cancelled here, apart from other queues.
+        ASSERT_EQ(runProgram({"bash", kCupsd, "queue", dir_->path(), "secure", sjis}), 0);
         writePdf(*dir_ / "three.pdf", {kA4, kA4, kA3});
         writeFile(*dir_ / "note.txt", "hello from a plain text job\n");
         chmod(dir_->path().c_str(), 0755);
@@ -129,6 +131,51 @@ class CupsEndToEnd : public testing::Test {
         EXPECT_TRUE(stream.has_value()) << "no complete job stream for " << queue;
         return stream.value_or(JobStream{});
     }
+
+    // ipptool's address of a queue: the scheduler's socket path is the host part.
+    static std::string ippUri(const std::string &queue) {
+        std::string host;
+        for (const char c : *dir_ / "cups.sock")
+            host += c == '/' ? std::string("%2F") : std::string(1, c);
+        return "ipp://" + host + "/printers/" + queue;
+    }
+
+    // Runs ipptool's `tests` on `queue`, with three.pdf as the $filename; true when every test
+    // passed, its report in `report`.
+    static bool ipptool(const std::string &queue, const std::string &tests, std::string &report) {
+        writeFile(*dir_ / "job.test", tests);
+        const std::string out = *dir_ / "ipptool.out";
+        const int status = runProgram(
+            {"ipptool", "-t", "-f", *dir_ / "three.pdf", ippUri(queue), *dir_ / "job.test"}, out);
+        report = readFile(out) + readFile(out + ".log");
+        return status == 0;
+    }
+
+    // Sends `attributes` (ipptool ATTR lines, either group) with a Print-Job from user alice
+    // and returns the job stream once the job is done.
+    static JobStream printOverIpp(const std::string &queue, const std::string &operation,
+                                  const std::string &job = "") {
+        const std::string out = *dir_ / ("out/" + queue + ".prn");
+        std::filesystem::remove(out);
+        std::string report;
+        EXPECT_TRUE(ipptool(queue, printJobTest(operation, job), report)) << report;
+        EXPECT_EQ(runProgram({"bash", kCupsd, "wait", dir_->path(), queue, "90"}), 0);
+        const auto stream = JobStream::split(readFile(out));
+        EXPECT_TRUE(stream.has_value()) << "no complete job stream for " << queue;
+        return stream.value_or(JobStream{});
+    }
+
+    static std::string printJobTest(const std::string &operation, const std::string &job) {
+        return "{\n NAME \"Print-Job\"\n OPERATION Print-Job\n" + std::string(kIppRequest) +
+               " ATTR name requesting-user-name alice\n"
+               " ATTR mimeMediaType document-format application/pdf\n" +
+               operation + " GROUP job-attributes-tag\n ATTR integer copies 1\n" + job +
+               " FILE $filename\n STATUS successful-ok\n EXPECT job-id\n}\n";
+    }
+
+    static constexpr const char *kIppRequest =
+        " GROUP operation-attributes-tag\n ATTR charset attributes-charset utf-8\n"
+        " ATTR naturalLanguage attributes-natural-language en\n ATTR uri printer-uri $uri\n";
 
     // The text of every page of the stream's PDF.
     static std::vector<std::string> pageTexts(const JobStream &job) {
@@ -246,6 +293,89 @@ TEST_F(CupsEndToEnd, TextInputConvertedByTheChain) {
     for (const char c : texts[0])
         letters += std::isspace(static_cast<unsigned char>(c)) ? 0 : 1;
     EXPECT_EQ(letters, std::string_view("hello from a plain text job").size()) << texts[0];
+}
+
+TEST_F(CupsEndToEnd, QueuesAdvertiseSecureAndAccountedPrinting) {
+    const std::string test =
+        "{\n NAME \"Get-Printer-Attributes\"\n OPERATION Get-Printer-Attributes\n" +
+        std::string(kIppRequest) +
+        " STATUS successful-ok\n"
+        " EXPECT job-password-supported OF-TYPE integer WITH-VALUE 12\n"
+        " EXPECT job-password-encryption-supported OF-TYPE keyword WITH-VALUE none\n"
+        " EXPECT job-account-id-supported OF-TYPE boolean WITH-VALUE true\n"
+        " EXPECT job-accounting-user-id-supported OF-TYPE boolean WITH-VALUE true\n}\n";
+    for (const char *queue : {"c30", "c30u"}) {
+        std::string report;
+        EXPECT_TRUE(ipptool(queue, test, report)) << queue << "\n" << report;
+    }
+}
+
+TEST_F(CupsEndToEnd, IppPasscodeMakesASecureJob) {
+    const JobStream job = printOverIpp("secure", " ATTR octetString job-password 4321\n"
+                                                 " ATTR keyword job-password-encryption none\n");
+    expectSections(job);
+    EXPECT_NE(job.ticket.find("\t<JobDescription>\n"
+                              "\t\t<ContentsBridgeMode>5</ContentsBridgeMode>\n"
+                              "\t\t<RequestingUserName>alice</RequestingUserName>\n"
+                              "\t\t<JobPassword>4321</JobPassword>\n"
+                              "\t</JobDescription>\n"),
+              std::string::npos)
+        << job.ticket;
+    EXPECT_NE(job.header.find("@JOAU=alice\"\n"), std::string::npos) << job.header;
+}
+
+TEST_F(CupsEndToEnd, IppAccountingReachesTheHeader) {
+    const JobStream job = printOverIpp("secure", "",
+                                       " ATTR name job-account-id acc7\n"
+                                       " ATTR name job-accounting-user-id bob\n");
+    expectSections(job);
+    EXPECT_NE(job.header.find("@JOAU=bob\"\n@PJL SET JOBATTR=\"@UJAU=bob\t"), std::string::npos)
+        << job.header;
+    EXPECT_NE(job.header.find("@DAID=acc7\"\n"), std::string::npos) << job.header;
+    EXPECT_EQ(job.ticket.find("JobPassword"), std::string::npos);
+}
+
+TEST_F(CupsEndToEnd, IppJobWithThePanesKeysKeepsThePanesValues) {
+    const std::string key = " ATTR name com.tamsolin.qd.jt.printsettings.pdf.jp.";
+    const JobStream job = printOverIpp(
+        "secure", " ATTR octetString job-password 4321\n",
+        " ATTR name job-account-id acc7\n ATTR name job-accounting-user-id bob\n" + key +
+            "PrintTypeTicketKey 3\n" + key + "JBAManageTypeListTicketKey 2\n" + key +
+            "JBAUserIDListCtrlTicket 2\n" + key + "JBAUserIDTextEditTicket pane-user\n" + key +
+            "JBAAccountIDTextEditTicket pane-account\n");
+    expectSections(job);
+    EXPECT_EQ(job.ticket.find("JobPassword"), std::string::npos) << job.ticket;
+    EXPECT_NE(job.ticket.find("<ProofPrint>"), std::string::npos) << job.ticket;
+    EXPECT_NE(job.header.find("@JOAU=pane-user\"\n"), std::string::npos) << job.header;
+    EXPECT_NE(job.header.find("@DAID=pane-account\"\n"), std::string::npos) << job.header;
+}
+
+// A passcode the printer cannot take stops the job with the rule as its message, and nothing
+// reaches the device.
+TEST_F(CupsEndToEnd, RefusedIppPasscodeFailsTheJob) {
+    // ipptool takes a backslash in a regular expression as its own escape: "." stands in.
+    const std::string rule = "The secure print passcode .job-password. must be ";
+    const std::vector<std::pair<std::string, std::string>> refusals = {
+        {" ATTR octetString job-password 987\n", rule + "4 to 12 digits"},
+        {" ATTR octetString job-password 4321\n ATTR keyword job-password-encryption md5\n",
+         rule + "sent as typed"}};
+    for (const auto &[attributes, message] : refusals) {
+        const std::string out = *dir_ / "out/secure.prn";
+        std::filesystem::remove(out);
+        const std::string test =
+            printJobTest(attributes, "") +
+            "{\n NAME \"stopped with the rule\"\n OPERATION Get-Job-Attributes\n" + kIppRequest +
+            " ATTR integer job-id $job-id\n STATUS successful-ok\n"
+            " EXPECT job-state WITH-VALUE 6 REPEAT-NO-MATCH\n REPEAT-LIMIT 60\n"
+            " EXPECT job-printer-state-message WITH-VALUE \"/^" +
+            message + "[^0-9]*; the job was not printed.$/\"\n}\n";
+        std::string report;
+        EXPECT_TRUE(ipptool("secure", test, report)) << report;
+        // A stopped job stays queued until someone cancels it.
+        EXPECT_EQ(runProgram({"cancel", "-h", *dir_ / "cups.sock", "-a", "secure"}), 0);
+        EXPECT_EQ(runProgram({"bash", kCupsd, "wait", dir_->path(), "secure", "30"}), 0);
+        EXPECT_EQ(readFile(out).find("%PDF-"), std::string::npos);
+    }
 }
 
 // The same chain without a scheduler: cupsfilter runs the PPD's filter, ours, from our ServerBin.

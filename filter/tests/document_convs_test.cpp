@@ -11,19 +11,6 @@ using namespace qztest;
 
 namespace {
 
-constexpr const char *kPpdHead = "*PPD-Adobe: \"4.3\"\n"
-                                 "*FormatVersion: \"4.3\"\n"
-                                 "*FileVersion: \"1.0\"\n"
-                                 "*LanguageVersion: English\n"
-                                 "*LanguageEncoding: ISOLatin1\n"
-                                 "*PCFileName: \"QZTEST.PPD\"\n"
-                                 "*Manufacturer: \"QZ\"\n"
-                                 "*Product: \"(QZ Test)\"\n"
-                                 "*ModelName: \"QZ Test\"\n"
-                                 "*ShortNickName: \"QZ Test\"\n"
-                                 "*NickName: \"QZ Test\"\n"
-                                 "*PSVersion: \"(3010.000) 0\"\n";
-
 struct TableCase {
     const char *name;
     std::string table;
@@ -144,7 +131,7 @@ class PrepFormatTest : public testing::Test {
         writeFile(dir_ / "filter/fakepdf", "#!/bin/sh\nexit 0\n", true);
     }
     void writePpd(const std::string &extra) {
-        writeFile(dir_ / "q.ppd", std::string(kPpdHead) + extra);
+        writeFile(dir_ / "q.ppd", std::string(kTestPPDHead) + extra);
     }
     int prep(const char *options, FilterPath &path, std::string &edited) {
         char *argv[] = {const_cast<char *>("QZACMMCFilter"),

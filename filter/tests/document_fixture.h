@@ -19,6 +19,20 @@
 
 namespace qztest {
 
+// The opening lines of a test PPD: what libcups needs to open the file.
+inline constexpr const char *kTestPPDHead = "*PPD-Adobe: \"4.3\"\n"
+                                            "*FormatVersion: \"4.3\"\n"
+                                            "*FileVersion: \"1.0\"\n"
+                                            "*LanguageVersion: English\n"
+                                            "*LanguageEncoding: ISOLatin1\n"
+                                            "*PCFileName: \"QZTEST.PPD\"\n"
+                                            "*Manufacturer: \"QZ\"\n"
+                                            "*Product: \"(QZ Test)\"\n"
+                                            "*ModelName: \"QZ Test\"\n"
+                                            "*ShortNickName: \"QZ Test\"\n"
+                                            "*NickName: \"QZ Test\"\n"
+                                            "*PSVersion: \"(3010.000) 0\"\n";
+
 inline constexpr std::pair<int, int> kA4{595, 842};
 inline constexpr std::pair<int, int> kA3{842, 1191};
 

@@ -15,19 +15,8 @@ using namespace qztest;
 
 namespace {
 
-constexpr const char *kPpd = "*PPD-Adobe: \"4.3\"\n"
-                             "*FormatVersion: \"4.3\"\n"
-                             "*FileVersion: \"1.0\"\n"
-                             "*LanguageVersion: English\n"
-                             "*LanguageEncoding: ISOLatin1\n"
-                             "*PCFileName: \"QZTEST.PPD\"\n"
-                             "*Manufacturer: \"QZ\"\n"
-                             "*Product: \"(QZ Test)\"\n"
-                             "*ModelName: \"QZ Test\"\n"
-                             "*ShortNickName: \"QZ Test\"\n"
-                             "*NickName: \"QZ Test\"\n"
-                             "*PSVersion: \"(3010.000) 0\"\n"
-                             "*cupsFilter: \"application/pdf 0 QZACMMCFilter\"\n";
+const std::string kPpd =
+    std::string(kTestPPDHead) + "*cupsFilter: \"application/pdf 0 QZACMMCFilter\"\n";
 
 // A CUPS layout of the test's own: one table, a filter folder with a conversion filter that
 // records its arguments and sends the source PDF (or what the test scripts).

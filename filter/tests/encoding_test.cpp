@@ -24,6 +24,7 @@ std::string repeat(const std::string &s, int n) {
 }
 
 struct ConversionCase {
+    const char *name;
     std::string input;
     std::string printer; // bytes in the printer character set
     std::string utf8;    // bytes re-encoded in UTF-8
@@ -43,28 +44,37 @@ TEST_P(Conversion, EncodesEachUnitOnItsOwn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, Conversion,
-    testing::Values(ConversionCase{"", "", ""}, ConversionCase{"abc", "abc", "abc"},
-                    ConversionCase{"~\\", "~\\", "~\\"}, ConversionCase{kA, "\x82\xa0", kA},
-                    ConversionCase{kHalfA, "\xb1", kHalfA},
+    testing::Values(ConversionCase{"Empty", "", "", ""},
+                    ConversionCase{"Ascii", "abc", "abc", "abc"},
+                    ConversionCase{"TildeBackslash", "~\\", "~\\", "~\\"},
+                    ConversionCase{"Hiragana", kA, "\x82\xa0", kA},
+                    ConversionCase{"HalfWidthKatakana", kHalfA, "\xb1", kHalfA},
                     // A character held back for a combining mark still comes out, in order.
-                    ConversionCase{kKa, "\x82\xa9", kKa},
-                    ConversionCase{kKa + "a",
+                    ConversionCase{"HeldBackForAMark", kKa, "\x82\xa9", kKa},
+                    ConversionCase{"HeldBackThenAscii", kKa + "a",
                                    "\x82\xa9"
                                    "a",
                                    kKa + "a"},
                     // A mark that has no character of its own vanishes.
-                    ConversionCase{"a" + kSemiVoiced + "b", "ab", "a" + kSemiVoiced + "b"},
+                    ConversionCase{"LoneSemiVoicedMark", "a" + kSemiVoiced + "b", "ab",
+                                   "a" + kSemiVoiced + "b"},
                     // Surrogate halves cannot be encoded one by one.
-                    ConversionCase{"a" + kGrin + "b", "ab", "ab"}));
+                    ConversionCase{"SurrogatePair", "a" + kGrin + "b", "ab", "ab"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
-class InvalidUTF8 : public testing::TestWithParam<std::string> {};
+struct InvalidCase {
+    const char *name;
+    std::string bytes;
+};
+
+class InvalidUTF8 : public testing::TestWithParam<InvalidCase> {};
 
 TEST_P(InvalidUTF8, GivesEmptyTextAndMessage) {
     qz::FixedText<64> printer("old");
     qz::FixedText<64> utf8("old");
     testing::internal::CaptureStderr();
-    EXPECT_EQ(ConvertUTF8ToEncoding(GetParam(), printer), 0u);
-    EXPECT_EQ(ConvertUTF8ToEncodingForUTF8(GetParam(), utf8), 0u);
+    EXPECT_EQ(ConvertUTF8ToEncoding(GetParam().bytes, printer), 0u);
+    EXPECT_EQ(ConvertUTF8ToEncodingForUTF8(GetParam().bytes, utf8), 0u);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "CFStringCreateWithCString fail\nCFStringCreateWithCString fail\n");
     EXPECT_TRUE(printer.empty());
@@ -72,8 +82,13 @@ TEST_P(InvalidUTF8, GivesEmptyTextAndMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, InvalidUTF8,
-                         testing::Values("\xff", "ab\xc0\xaf", "\xed\xa0\x80", "x\xe3\x81",
-                                         "\xf4\x90\x80\x80", "\x80"));
+                         testing::Values(InvalidCase{"LoneFF", "\xff"},
+                                         InvalidCase{"Overlong", "ab\xc0\xaf"},
+                                         InvalidCase{"SurrogateHalf", "\xed\xa0\x80"},
+                                         InvalidCase{"CutSequence", "x\xe3\x81"},
+                                         InvalidCase{"AboveUnicode", "\xf4\x90\x80\x80"},
+                                         InvalidCase{"LoneContinuation", "\x80"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Conversion, CutsAtCapacityLikeStrlcat) {
     qz::FixedText<4> printer;
@@ -92,6 +107,7 @@ TEST(Conversion, LongTextIsCutNotOverrun) {
 }
 
 struct ScaleCase {
+    const char *name;
     std::string text;
     const ValidateDataScale *scale;
     int valid;
@@ -106,22 +122,26 @@ TEST_P(Validation, FollowsTheScale) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scales, Validation,
-    testing::Values(ScaleCase{"", &docuNameValidateDataScale, 1},
-                    ScaleCase{"Report 7", &docuNameValidateDataScale, 1},
-                    ScaleCase{"\xb1\xb2", &docuNameValidateDataScale, 1},
-                    ScaleCase{"\x82\xa0", &docuNameValidateDataScale, 1},
-                    ScaleCase{"\x82\xa0", &docuNameValidateDataScaleForProduct02, 0},
-                    ScaleCase{"\x82\xa0", &docuNameValidateDataScaleForProduct03, 1},
-                    ScaleCase{"\x81\x60", &docuNameValidateDataScaleForProduct02, 1},
-                    ScaleCase{"a\x7f", &docuNameValidateDataScale, 0},
-                    ScaleCase{"a\tb", &docuNameValidateDataScale, 0},
-                    // A lead byte of 0x81 with the terminator after it is no word.
-                    ScaleCase{"a\x81", &docuNameValidateDataScale, 0},
-                    // 0x82 0x00 lies in a word range, so a final 0x82 passes.
-                    ScaleCase{"a\x82", &docuNameValidateDataScale, 1},
-                    // With the UTF-8 scales every non-empty text passes.
-                    ScaleCase{"\x01", &userNameValidateDataScaleForUTF8, 1},
-                    ScaleCase{"\xe3\x81\x82\x7f", &docuNameValidateDataScaleForProduct03UTF8, 1}));
+    testing::Values(
+        ScaleCase{"EmptyDocument", "", &docuNameValidateDataScale, 1},
+        ScaleCase{"AsciiDocument", "Report 7", &docuNameValidateDataScale, 1},
+        ScaleCase{"HalfWidthKana", "\xb1\xb2", &docuNameValidateDataScale, 1},
+        ScaleCase{"DoubleByteDocument", "\x82\xa0", &docuNameValidateDataScale, 1},
+        ScaleCase{"DoubleByteRefusedForProduct02", "\x82\xa0",
+                  &docuNameValidateDataScaleForProduct02, 0},
+        ScaleCase{"DoubleByteForProduct03", "\x82\xa0", &docuNameValidateDataScaleForProduct03, 1},
+        ScaleCase{"WaveDashForProduct02", "\x81\x60", &docuNameValidateDataScaleForProduct02, 1},
+        ScaleCase{"DeleteRefused", "a\x7f", &docuNameValidateDataScale, 0},
+        ScaleCase{"TabRefused", "a\tb", &docuNameValidateDataScale, 0},
+        // A lead byte of 0x81 with the terminator after it is no word.
+        ScaleCase{"LeadByteBeforeTheEnd", "a\x81", &docuNameValidateDataScale, 0},
+        // 0x82 0x00 lies in a word range, so a final 0x82 passes.
+        ScaleCase{"FinalLeadByteOfAWordRange", "a\x82", &docuNameValidateDataScale, 1},
+        // With the UTF-8 scales every non-empty text passes.
+        ScaleCase{"ControlByteWithUTF8Scale", "\x01", &userNameValidateDataScaleForUTF8, 1},
+        ScaleCase{"DeleteWithProduct03UTF8Scale", "\xe3\x81\x82\x7f",
+                  &docuNameValidateDataScaleForProduct03UTF8, 1}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(IsAllSpace, AcceptsOnlySpaces) {
     EXPECT_EQ(IsAllSpace(""), 1);
@@ -134,6 +154,7 @@ TEST(IsAllSpace, AcceptsOnlySpaces) {
 }
 
 struct OwnerCase {
+    const char *name;
     std::string owner;
     std::string expected;
 };
@@ -148,12 +169,15 @@ TEST_P(OwnerName, PreparedForPrinterThatIsNotUTF8) {
 
 INSTANTIATE_TEST_SUITE_P(
     Owners, OwnerName,
-    testing::Values(OwnerCase{"", "UnknownUser"}, OwnerCase{"   ", "UnknownUser"},
-                    OwnerCase{"\xff\xfe", "UnknownUser"}, OwnerCase{"taro", "taro"},
-                    OwnerCase{kA + kA, kA + kA}, OwnerCase{repeat("a", 63), repeat("a", 63)},
-                    OwnerCase{repeat("a", 70), repeat("a", 63)},
+    testing::Values(OwnerCase{"Empty", "", "UnknownUser"},
+                    OwnerCase{"OnlySpaces", "   ", "UnknownUser"},
+                    OwnerCase{"InvalidUTF8", "\xff\xfe", "UnknownUser"},
+                    OwnerCase{"Ascii", "taro", "taro"}, OwnerCase{"DoubleByte", kA + kA, kA + kA},
+                    OwnerCase{"SixtyThreeBytes", repeat("a", 63), repeat("a", 63)},
+                    OwnerCase{"CutToSixtyThree", repeat("a", 70), repeat("a", 63)},
                     // 63 units end inside a surrogate pair: the half is not written.
-                    OwnerCase{repeat(kGrin, 40), repeat(kGrin, 31)}));
+                    OwnerCase{"SurrogatePairNotHalved", repeat(kGrin, 40), repeat(kGrin, 31)}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // Runs the name preparation of a job with the given title and option string.
 class JobNames : public testing::Test {
@@ -176,6 +200,7 @@ class JobNames : public testing::Test {
 };
 
 struct DocumentCase {
+    const char *name;
     std::string title;
     int productType; // 0: no product type key
     std::string std, pt, ptUTF8;
@@ -196,22 +221,31 @@ const std::string kSjisA = "\x82\xa0";
 INSTANTIATE_TEST_SUITE_P(
     Titles, DocumentNames,
     testing::Values(
-        DocumentCase{repeat("x", 40), 2, repeat("x", 12), repeat("x", 12), repeat("x", 12)},
-        DocumentCase{repeat("x", 40), 0, repeat("x", 40), "", ""},
-        DocumentCase{repeat("x", 40), 7, repeat("x", 32), repeat("x", 32), repeat("x", 32)},
-        DocumentCase{repeat("x", 70), 3, repeat("x", 64), repeat("x", 64), repeat("x", 64)},
-        DocumentCase{"a\nb", 2, "", "", ""}, DocumentCase{"a\rb", 0, "", "", ""},
-        DocumentCase{kA, 2, kSjisA, "", kA}, DocumentCase{kA, 3, kSjisA, kSjisA, kA},
-        DocumentCase{"~\\", 1, "~\\", "~\\", "~\\"},
+        DocumentCase{"Type2CutTo12", repeat("x", 40), 2, repeat("x", 12), repeat("x", 12),
+                     repeat("x", 12)},
+        DocumentCase{"NoProductTypeKeptWhole", repeat("x", 40), 0, repeat("x", 40), "", ""},
+        DocumentCase{"Type7CutTo32", repeat("x", 40), 7, repeat("x", 32), repeat("x", 32),
+                     repeat("x", 32)},
+        DocumentCase{"Type3CutTo64", repeat("x", 70), 3, repeat("x", 64), repeat("x", 64),
+                     repeat("x", 64)},
+        DocumentCase{"NewlineRefused", "a\nb", 2, "", "", ""},
+        DocumentCase{"CarriageReturnRefused", "a\rb", 0, "", "", ""},
+        DocumentCase{"HiraganaType2", kA, 2, kSjisA, "", kA},
+        DocumentCase{"HiraganaType3", kA, 3, kSjisA, kSjisA, kA},
+        DocumentCase{"TildeBackslash", "~\\", 1, "~\\", "~\\", "~\\"},
         // The title itself keeps the character the printer name drops.
-        DocumentCase{"a" + kGrin + "b", 1, "ab", "ab", "a" + kGrin + "b"},
+        DocumentCase{"EmojiDroppedForThePrinter", "a" + kGrin + "b", 1, "ab", "ab",
+                     "a" + kGrin + "b"},
         // Double-byte characters count 2 towards the limit of 32.
-        DocumentCase{repeat(kA, 20), 1, repeat(kSjisA, 16), repeat(kSjisA, 16), repeat(kA, 16)},
+        DocumentCase{"DoubleByteCountsTwo", repeat(kA, 20), 1, repeat(kSjisA, 16),
+                     repeat(kSjisA, 16), repeat(kA, 16)},
         // One byte more than the limit: cut before the character that crosses it.
-        DocumentCase{"a" + repeat(kA, 20), 1, "a" + repeat(kSjisA, 15), "a" + repeat(kSjisA, 15),
-                     "a" + repeat(kA, 15)},
+        DocumentCase{"CutBeforeTheCrossingCharacter", "a" + repeat(kA, 20), 1,
+                     "a" + repeat(kSjisA, 15), "a" + repeat(kSjisA, 15), "a" + repeat(kA, 15)},
         // Invalid UTF-8: the device names stay empty, the UTF-8 name gets the raw title.
-        DocumentCase{"\xff", 1, "", "", "\xff"}, DocumentCase{"\xff", 0, "", "", ""}));
+        DocumentCase{"InvalidUTF8Type1", "\xff", 1, "", "", "\xff"},
+        DocumentCase{"InvalidUTF8NoProductType", "\xff", 0, "", "", ""}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(JobNames, TitleOfInvalidUTF8WritesTheMessage) {
     testing::internal::CaptureStderr();
@@ -244,6 +278,7 @@ TEST_F(JobNames, NotUTF8PrinterOwner) {
 }
 
 struct UTF8DocumentCase {
+    const char *name;
     std::string title;
     int productType;
     std::string pt, ptUTF8;
@@ -260,15 +295,18 @@ TEST_P(UTF8DocumentNames, CountedInUnits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Titles, UTF8DocumentNames,
-    testing::Values(UTF8DocumentCase{repeat("x", 40), 2, repeat("x", 12), repeat("x", 12)},
-                    UTF8DocumentCase{repeat("x", 40), 1, repeat("x", 32), repeat("x", 32)},
-                    // No product type: the whole title, checked with the general scale.
-                    UTF8DocumentCase{repeat("x", 40), 0, repeat("x", 40), ""},
-                    UTF8DocumentCase{"a\x7f", 0, "", ""},
-                    // The re-encoded title drops what the title itself keeps.
-                    UTF8DocumentCase{"a" + kGrin, 1, "a", "a" + kGrin}));
+    testing::Values(
+        UTF8DocumentCase{"Type2CutTo12", repeat("x", 40), 2, repeat("x", 12), repeat("x", 12)},
+        UTF8DocumentCase{"Type1CutTo32", repeat("x", 40), 1, repeat("x", 32), repeat("x", 32)},
+        // No product type: the whole title, checked with the general scale.
+        UTF8DocumentCase{"NoProductTypeWholeTitle", repeat("x", 40), 0, repeat("x", 40), ""},
+        UTF8DocumentCase{"DeleteRefused", "a\x7f", 0, "", ""},
+        // The re-encoded title drops what the title itself keeps.
+        UTF8DocumentCase{"EmojiDroppedWhenReencoded", "a" + kGrin, 1, "a", "a" + kGrin}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 struct UnitLimitCase {
+    const char *label;
     std::string name;
     int productType;
     std::string expected;
@@ -287,12 +325,14 @@ TEST_P(PrintTypeDocumentName, LimitedAndValidated) {
     EXPECT_EQ(PTStdDocumentName.view(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, PrintTypeDocumentName,
-                         testing::Values(UnitLimitCase{repeat(kA, 70), 3, repeat(kA, 64)},
-                                         UnitLimitCase{repeat(kA, 70), 5, repeat(kA, 32)},
-                                         UnitLimitCase{repeat(kA, 20), 2, repeat(kA, 12)},
-                                         UnitLimitCase{"a\x7f", 3, "a\x7f"},
-                                         UnitLimitCase{"a\x7f", 0, ""},
-                                         UnitLimitCase{repeat("x", 40), 0, repeat("x", 40)}));
+INSTANTIATE_TEST_SUITE_P(
+    Names, PrintTypeDocumentName,
+    testing::Values(UnitLimitCase{"Type3CutTo64Units", repeat(kA, 70), 3, repeat(kA, 64)},
+                    UnitLimitCase{"Type5CutTo32Units", repeat(kA, 70), 5, repeat(kA, 32)},
+                    UnitLimitCase{"Type2CutTo12Units", repeat(kA, 20), 2, repeat(kA, 12)},
+                    UnitLimitCase{"Type3KeepsDelete", "a\x7f", 3, "a\x7f"},
+                    UnitLimitCase{"NoProductTypeRefusesDelete", "a\x7f", 0, ""},
+                    UnitLimitCase{"NoProductTypeKeptWhole", repeat("x", 40), 0, repeat("x", 40)}),
+    [](const auto &info) { return std::string(info.param.label); });
 
 } // namespace

@@ -205,6 +205,7 @@ TEST_F(PrintOptions, PasswordThatCannotBeOpenedLeavesFieldEmpty) {
 }
 
 struct NumericFormCase {
+    const char *name;
     std::string value;
     std::string stored;
 };
@@ -219,13 +220,17 @@ TEST_P(NumericForm, IsDecoded) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, NumericForm,
-    testing::Values(NumericFormCase{"/72/105", "Hi"}, NumericFormCase{"/300/65", ""},
-                    NumericFormCase{"/", "/"}, NumericFormCase{"/72/0/105", "H"},
-                    NumericFormCase{"/72/", "H"}, NumericFormCase{"/72//105", "H"},
-                    NumericFormCase{"/-1/65", ""}, NumericFormCase{"/65x/66", "AB"},
-                    NumericFormCase{"/99999999999999/65", ""},
-                    NumericFormCase{"/227/129/130", "\xe3\x81\x82"},
-                    NumericFormCase{"a,b\\c'd", "a,b\\c'd"}, NumericFormCase{"x/72", "x/72"}));
+    testing::Values(
+        NumericFormCase{"TwoBytes", "/72/105", "Hi"}, NumericFormCase{"ByteOver255", "/300/65", ""},
+        NumericFormCase{"LoneSlash", "/", "/"}, NumericFormCase{"StopsAtZero", "/72/0/105", "H"},
+        NumericFormCase{"TrailingSlash", "/72/", "H"},
+        NumericFormCase{"EmptyNumber", "/72//105", "H"}, NumericFormCase{"Negative", "/-1/65", ""},
+        NumericFormCase{"DigitsThenLetter", "/65x/66", "AB"},
+        NumericFormCase{"Overflow", "/99999999999999/65", ""},
+        NumericFormCase{"MultiByteCharacter", "/227/129/130", "\xe3\x81\x82"},
+        NumericFormCase{"PlainWithSpecials", "a,b\\c'd", "a,b\\c'd"},
+        NumericFormCase{"PlainWithInnerSlash", "x/72", "x/72"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PrintOptions, NumericFormIsCutAfterDecodingToTheField) {
     std::string value;
@@ -236,6 +241,7 @@ TEST_F(PrintOptions, NumericFormIsCutAfterDecodingToTheField) {
 }
 
 struct IntegerCase {
+    const char *name;
     std::string value;
     int32_t stored;
 };
@@ -248,13 +254,17 @@ TEST_P(IntegerReader, FollowsAtoiRules) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, IntegerReader,
-                         testing::Values(IntegerCase{"2", 2}, IntegerCase{"12abc", 12},
-                                         IntegerCase{"abc", 0}, IntegerCase{"", 0},
-                                         IntegerCase{" -7", -7},
-                                         IntegerCase{"99999999999", INT32_MAX},
-                                         IntegerCase{"-99999999999", INT32_MIN}));
+                         testing::Values(IntegerCase{"Digits", "2", 2},
+                                         IntegerCase{"DigitsThenLetters", "12abc", 12},
+                                         IntegerCase{"Letters", "abc", 0},
+                                         IntegerCase{"Empty", "", 0},
+                                         IntegerCase{"SpaceAndSign", " -7", -7},
+                                         IntegerCase{"AboveMaximum", "99999999999", INT32_MAX},
+                                         IntegerCase{"BelowMinimum", "-99999999999", INT32_MIN}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 struct NumberUpCase {
+    const char *name;
     std::string options;
     std::string numberUp;
 };
@@ -271,17 +281,21 @@ const std::string kColumns = "com.apple.print.PrintSettings.PMLayoutColumns..n."
 INSTANTIATE_TEST_SUITE_P(
     Layouts, NumberUp,
     testing::Values(
-        NumberUpCase{"", "1"}, NumberUpCase{option("number-up", "6"), "N6"},
-        NumberUpCase{option(kRows, "2") + option(kColumns, "2"), "N4"},
-        NumberUpCase{option(kRows, "4") + option(kColumns, "4"), "N16"},
-        NumberUpCase{option(kRows, "1") + option(kColumns, "1"), "1"},
-        NumberUpCase{option(kRows, "2"), "1"},
+        NumberUpCase{"Nothing", "", "1"},
+        NumberUpCase{"NumberUpOption", option("number-up", "6"), "N6"},
+        NumberUpCase{"TwoByTwo", option(kRows, "2") + option(kColumns, "2"), "N4"},
+        NumberUpCase{"FourByFour", option(kRows, "4") + option(kColumns, "4"), "N16"},
+        NumberUpCase{"OneByOne", option(kRows, "1") + option(kColumns, "1"), "1"},
+        NumberUpCase{"RowsOnly", option(kRows, "2"), "1"},
         // No two-digit count: one up.
-        NumberUpCase{option(kRows, "10") + option(kColumns, "10"), "1"},
-        NumberUpCase{option(kRows, "99999") + option(kColumns, "99999"), "1"},
-        NumberUpCase{option("number-up", "2") + option(kRows, "4") + option(kColumns, "4"), "N2"}));
+        NumberUpCase{"TwoDigitCounts", option(kRows, "10") + option(kColumns, "10"), "1"},
+        NumberUpCase{"FiveDigitCounts", option(kRows, "99999") + option(kColumns, "99999"), "1"},
+        NumberUpCase{"OptionBeforeLayout",
+                     option("number-up", "2") + option(kRows, "4") + option(kColumns, "4"), "N2"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 struct PPDCase {
+    const char *name;
     std::string ppd; // empty: PPD unset
     std::string languageEncoding;
     std::string emitPageSizeDefault;
@@ -304,10 +318,12 @@ TEST_P(PPDValues, ReadFromTheQueuePPD) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, PPDValues,
-    testing::Values(PPDCase{kShiftJISPPD, "SJIS", "True"}, PPDCase{kUTF8PPD, "UTF-8", "True"},
-                    PPDCase{"", "", ""}, PPDCase{"/nonexistent/qz.ppd", "", ""},
-                    PPDCase{kPPDDir, "", ""},
-                    PPDCase{std::string(QZ_SOURCE_DIR) + "/README.md", "", ""}));
+    testing::Values(PPDCase{"ShiftJIS", kShiftJISPPD, "SJIS", "True"},
+                    PPDCase{"UTF8", kUTF8PPD, "UTF-8", "True"}, PPDCase{"Unset", "", "", ""},
+                    PPDCase{"Missing", "/nonexistent/qz.ppd", "", ""},
+                    PPDCase{"Folder", kPPDDir, "", ""},
+                    PPDCase{"NotAPPD", std::string(QZ_SOURCE_DIR) + "/README.md", "", ""}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // Writes the Shift_JIS sample PPD with `edit` applied into a temporary file.
 class EditedPPD : public PrintOptions {
@@ -389,6 +405,10 @@ TEST_P(SamplePPD, DeclaresTheFilterAndItsOptions) {
     ppdClose(ppd);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, SamplePPD, testing::Values(kShiftJISPPD, kUTF8PPD));
+INSTANTIATE_TEST_SUITE_P(Files, SamplePPD, testing::Values(kShiftJISPPD, kUTF8PPD),
+                         [](const auto &info) {
+                             return info.param == kUTF8PPD ? std::string("UTF8")
+                                                           : std::string("ShiftJIS");
+                         });
 
 } // namespace

@@ -323,7 +323,10 @@ TEST_P(JobCopyName, IsNeverReusedNorFollowed) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Occupants, JobCopyName, testing::Values(true, false));
+INSTANTIATE_TEST_SUITE_P(Occupants, JobCopyName, testing::Values(true, false),
+                         [](const auto &info) {
+                             return std::string(info.param ? "SymbolicLinks" : "Files");
+                         });
 
 TEST_F(FilterProgram, NoCopyWithoutTMPDIR) {
     enableJobCopy();
@@ -378,9 +381,13 @@ TEST_P(BadPPD, StopsAtDocumentPreparation) {
     EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
+// Row names of the table below, in its order.
+constexpr const char *kBadPPDNames[] = {"Unset", "Missing", "Folder", "NotAPPD"};
+
 INSTANTIATE_TEST_SUITE_P(Paths, BadPPD,
                          testing::Values("unset", "/nonexistent/queue.ppd", "/",
-                                         std::string(QZ_SOURCE_DIR) + "/README.md"));
+                                         std::string(QZ_SOURCE_DIR) + "/README.md"),
+                         [](const auto &info) { return std::string(kBadPPDNames[info.index]); });
 
 TEST_F(FilterProgram, HugeAndInvalidInputsDoNotBreakTheRun) {
     // A single argument may hold at most 128 KiB.
@@ -610,6 +617,8 @@ TEST_P(ReaderGoneAway, RunEndsWithStatusOne) {
     EXPECT_EQ(r.status, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Streams, ReaderGoneAway, testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(Streams, ReaderGoneAway, testing::Values(1, 2), [](const auto &info) {
+    return std::string(info.param == 1 ? "JobStream" : "Log");
+});
 
 } // namespace

@@ -239,6 +239,12 @@ const std::string kBookletStart = Value("\t\t", "Sides", "TwoSidedShortEdge") +
                                   Value("\t\t", "NumberUp", "2") +
                                   Value("\t\t", "ImpositionTemplate", "BookletSignature");
 
+// The booklet elements: the gutter creep when given, then the sheets per subset.
+std::string BookletTicket(const std::string &sheets, const std::string &creep = {}) {
+    return kBookletStart + (creep.empty() ? "" : Value("\t\t", "ImpositionGutterCreepX", creep)) +
+           Value("\t\t", "SheetsPerSubset", sheets);
+}
+
 std::function<void(Job &)> Booklet(const char *volume, const char *marginSwitch = "",
                                    const char *shift = "") {
     return [=](Job &j) {
@@ -270,31 +276,20 @@ INSTANTIATE_TEST_SUITE_P(
                    Value("\t\t", "Sides", "TwoSidedShortEdge") + kScaling},
         WriterCase{"SignatureNoneIsNoBooklet", Duplex(2, "None"), kSides,
                    Value("\t\t", "Sides", "TwoSidedLongEdge") + kScaling},
-        WriterCase{"BookletVolumeNone", Booklet("None"), kSides,
-                   kBookletStart + Value("\t\t", "SheetsPerSubset", "0")},
-        WriterCase{"BookletVolumeEmpty", Booklet(""), kSides,
-                   kBookletStart + Value("\t\t", "SheetsPerSubset", "0")},
-        WriterCase{"BookletFiveSheets", Booklet("5Sheets"), kSides,
-                   kBookletStart + Value("\t\t", "SheetsPerSubset", "5")},
-        WriterCase{"BookletOnlyWord", Booklet("Sheet"), kSides,
-                   kBookletStart + Value("\t\t", "SheetsPerSubset", "0")},
+        WriterCase{"BookletVolumeNone", Booklet("None"), kSides, BookletTicket("0")},
+        WriterCase{"BookletVolumeEmpty", Booklet(""), kSides, BookletTicket("0")},
+        WriterCase{"BookletFiveSheets", Booklet("5Sheets"), kSides, BookletTicket("5")},
+        WriterCase{"BookletOnlyWord", Booklet("Sheet"), kSides, BookletTicket("0")},
         WriterCase{"BookletCreepThree", Booklet("15Sheets", "1", "3"), kSides,
-                   kBookletStart + Value("\t\t", "ImpositionGutterCreepX", "100") +
-                       Value("\t\t", "SheetsPerSubset", "15")},
+                   BookletTicket("15", "100")},
         WriterCase{"BookletCreepTen", Booklet("None", "1", "10"), kSides,
-                   kBookletStart + Value("\t\t", "ImpositionGutterCreepX", "500") +
-                       Value("\t\t", "SheetsPerSubset", "0")},
-        WriterCase{"BookletCreepEmpty", Booklet("None", "1", ""), kSides,
-                   kBookletStart + Value("\t\t", "ImpositionGutterCreepX", "0") +
-                       Value("\t\t", "SheetsPerSubset", "0")},
+                   BookletTicket("0", "500")},
+        WriterCase{"BookletCreepEmpty", Booklet("None", "1", ""), kSides, BookletTicket("0", "0")},
         WriterCase{"BookletCreepNegative", Booklet("None", "1", "-3.5mm"), kSides,
-                   kBookletStart + Value("\t\t", "ImpositionGutterCreepX", "-100") +
-                       Value("\t\t", "SheetsPerSubset", "0")},
+                   BookletTicket("0", "-100")},
         WriterCase{"BookletCreepHuge", Booklet("None", "1", "99999999999"), kSides,
-                   kBookletStart + Value("\t\t", "ImpositionGutterCreepX", "107374182300") +
-                       Value("\t\t", "SheetsPerSubset", "0")},
-        WriterCase{"BookletCreepOff", Booklet("None", "0", "10"), kSides,
-                   kBookletStart + Value("\t\t", "SheetsPerSubset", "0")}),
+                   BookletTicket("0", "107374182300")},
+        WriterCase{"BookletCreepOff", Booklet("None", "0", "10"), kSides, BookletTicket("0")}),
     CaseName);
 
 const auto kCovers = [](Job &j, FILE *out) { JTOutPutCoverFrontAndCoverBack(j.options, out); };

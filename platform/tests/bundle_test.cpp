@@ -89,9 +89,11 @@ INSTANTIATE_TEST_SUITE_P(
                     InfoCase{"Default03", std::nullopt, std::nullopt, std::nullopt},
                     InfoCase{"Default07", std::nullopt, std::nullopt, std::nullopt},
                     InfoCase{"CFBundleIdentifier", std::nullopt, std::nullopt,
-                             "com.tamsolin.qd.test.pde.TestPane"}));
+                             "com.tamsolin.qd.test.pde.TestPane"}),
+    [](const auto &info) { return std::string(info.param.key); });
 
 struct ResourceCase {
+    const char *label;
     const char *name;
     const char *extension;
     const char *subfolder;
@@ -122,30 +124,52 @@ TEST_P(BundleResources, AreFoundInsideTheBundleOnly) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BundleResources,
     testing::Values(
-        ResourceCase{"TestPane", "ui", "", {}, "Resources/TestPane.ui"},
-        ResourceCase{"TestPane", "nib", "", {}, "Resources/TestPane.ui"},
-        ResourceCase{"TestPane", ".ui", "", {}, "Resources/TestPane.ui"},
-        ResourceCase{"TestPane", "htm", "", {}, nullptr},
-        ResourceCase{"Pane", "htm", "Help", {}, "Resources/Help/Pane.htm"},
-        ResourceCase{"Pane.htm", "", "Help", {}, "Resources/Help/Pane.htm"},
-        ResourceCase{"Pane", "htm", "Help/", {}, "Resources/Help/Pane.htm"},
-        ResourceCase{"Pane", "htm", "", {}, nullptr},
-        ResourceCase{"Missing", "htm", "Help", {}, nullptr},
-        ResourceCase{"Localized", "htm", "Help", {"ja"}, "Resources/ja.lproj/Help/Localized.htm"},
-        ResourceCase{"Localized", "htm", "Help", {"fr"}, "Resources/en.lproj/Help/Localized.htm"},
-        ResourceCase{"Localized", "htm", "Help", {}, "Resources/en.lproj/Help/Localized.htm"},
+        ResourceCase{"UiFile", "TestPane", "ui", "", {}, "Resources/TestPane.ui"},
+        ResourceCase{"NibAskedForGivesUi", "TestPane", "nib", "", {}, "Resources/TestPane.ui"},
+        ResourceCase{"DottedExtension", "TestPane", ".ui", "", {}, "Resources/TestPane.ui"},
+        ResourceCase{"OtherExtension", "TestPane", "htm", "", {}, nullptr},
+        ResourceCase{"InSubfolder", "Pane", "htm", "Help", {}, "Resources/Help/Pane.htm"},
+        ResourceCase{"NameWithExtension", "Pane.htm", "", "Help", {}, "Resources/Help/Pane.htm"},
+        ResourceCase{"SubfolderWithSlash", "Pane", "htm", "Help/", {}, "Resources/Help/Pane.htm"},
+        ResourceCase{"NotInTheTopFolder", "Pane", "htm", "", {}, nullptr},
+        ResourceCase{"MissingFile", "Missing", "htm", "Help", {}, nullptr},
+        ResourceCase{"JapaneseCopy",
+                     "Localized",
+                     "htm",
+                     "Help",
+                     {"ja"},
+                     "Resources/ja.lproj/Help/Localized.htm"},
+        ResourceCase{"FrenchFallsBackToEnglish",
+                     "Localized",
+                     "htm",
+                     "Help",
+                     {"fr"},
+                     "Resources/en.lproj/Help/Localized.htm"},
+        ResourceCase{"NoLanguageGivesEnglish",
+                     "Localized",
+                     "htm",
+                     "Help",
+                     {},
+                     "Resources/en.lproj/Help/Localized.htm"},
         // Names made from outside text must not leave the resources folder.
-        ResourceCase{"../Info", "json", "", {}, nullptr},
-        ResourceCase{"Info", "json", "..", {}, nullptr},
-        ResourceCase{"Pane", "htm", "Help/../Help", {}, nullptr},
-        ResourceCase{"passwd", "", "/etc", {}, nullptr},
-        ResourceCase{"Pane", "/htm", "Help", {}, nullptr}, ResourceCase{"..", "", "", {}, nullptr},
-        ResourceCase{"", "ui", "", {}, nullptr},
+        ResourceCase{"ParentInName", "../Info", "json", "", {}, nullptr},
+        ResourceCase{"ParentSubfolder", "Info", "json", "..", {}, nullptr},
+        ResourceCase{"ParentInsideSubfolder", "Pane", "htm", "Help/../Help", {}, nullptr},
+        ResourceCase{"AbsoluteSubfolder", "passwd", "", "/etc", {}, nullptr},
+        ResourceCase{"SlashInExtension", "Pane", "/htm", "Help", {}, nullptr},
+        ResourceCase{"NameIsParent", "..", "", "", {}, nullptr},
+        ResourceCase{"EmptyName", "", "ui", "", {}, nullptr},
         // A language name that is not a plain folder name is passed over.
-        ResourceCase{
-            "Localized", "htm", "Help", {"../ja.lproj"}, "Resources/en.lproj/Help/Localized.htm"}));
+        ResourceCase{"LanguageThatIsNoFolderName",
+                     "Localized",
+                     "htm",
+                     "Help",
+                     {"../ja.lproj"},
+                     "Resources/en.lproj/Help/Localized.htm"}),
+    [](const auto &info) { return std::string(info.param.label); });
 
 struct StringCase {
+    const char *name;
     std::vector<std::string> languages;
     const char *key;
     const char *table;
@@ -164,19 +188,26 @@ TEST_P(BundleStrings, ComeFromThePreferredLanguageWithEnglishFallback) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BundleStrings,
-    testing::Values(StringCase{{}, "Alert OK Btn", "", "OK"},
-                    StringCase{{}, "Alert OK Btn", "Localizable", "OK"},
-                    StringCase{{"ja_JP", "ja"}, "Alert OK Btn", "", "了解"},
-                    StringCase{{"fr_FR", "fr"}, "Alert OK Btn", "", "OK"},
-                    StringCase{{"fr", "ja"}, "Alert OK Btn", "", "了解"},
-                    // The Japanese table is the one read; it lacks this key.
-                    StringCase{{"ja"}, "Only English", "", "no translation"},
-                    StringCase{{}, "Message22b", "", "Enter a margin from 0 to [n] mm."},
-                    StringCase{{}, "Warning69", "", "no translation"},
-                    StringCase{{}, "", "", "no translation"},
-                    StringCase{{"ja"}, "Alert OK Btn", "Localizable01", "Okay"},
-                    StringCase{{}, "Alert OK Btn", "Localizable99", "no translation"},
-                    StringCase{{}, "Alert OK Btn", "../en.lproj/Localizable", "no translation"}));
+    testing::Values(
+        StringCase{"EnglishDefaultTable", {}, "Alert OK Btn", "", "OK"},
+        StringCase{"EnglishNamedTable", {}, "Alert OK Btn", "Localizable", "OK"},
+        StringCase{"Japanese", {"ja_JP", "ja"}, "Alert OK Btn", "", "了解"},
+        StringCase{"FrenchFallsBackToEnglish", {"fr_FR", "fr"}, "Alert OK Btn", "", "OK"},
+        StringCase{"FrenchThenJapanese", {"fr", "ja"}, "Alert OK Btn", "", "了解"},
+        // The Japanese table is the one read; it lacks this key.
+        StringCase{"JapaneseTableLacksTheKey", {"ja"}, "Only English", "", "no translation"},
+        StringCase{
+            "MessageWithPlaceholder", {}, "Message22b", "", "Enter a margin from 0 to [n] mm."},
+        StringCase{"MissingKey", {}, "Warning69", "", "no translation"},
+        StringCase{"EmptyKey", {}, "", "", "no translation"},
+        StringCase{"JapaneseNumberedTable", {"ja"}, "Alert OK Btn", "Localizable01", "Okay"},
+        StringCase{"MissingTable", {}, "Alert OK Btn", "Localizable99", "no translation"},
+        StringCase{"TableOutsideTheLanguage",
+                   {},
+                   "Alert OK Btn",
+                   "../en.lproj/Localizable",
+                   "no translation"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Bundle, LocalizedStringTakesTheCallersFallback) {
     auto bundle = openFixture();
@@ -195,6 +226,7 @@ TEST(Bundle, ChangingTheLanguageRereadsTheTables) {
 }
 
 struct LocaleCase {
+    const char *name;
     const char *lcAll;
     const char *lcMessages;
     const char *lang;
@@ -213,13 +245,17 @@ TEST_P(BundleLocale, GivesThePreferredLanguages) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BundleLocale,
-    testing::Values(LocaleCase{"", "", "ja_JP.UTF-8", {"ja_JP", "ja"}},
-                    LocaleCase{"", "fr_CA.UTF-8", "ja_JP.UTF-8", {"fr_CA", "fr"}},
-                    LocaleCase{"de_DE@euro", "fr_CA", "ja_JP", {"de_DE", "de"}},
-                    LocaleCase{"C", "", "ja_JP.UTF-8", {}}, LocaleCase{"", "", "POSIX", {}},
-                    LocaleCase{"", "", "C.UTF-8", {}}, LocaleCase{"", "", "", {}},
-                    LocaleCase{"", "", "en", {"en"}},
-                    LocaleCase{"", "", "zh-Hans", {"zh-Hans", "zh"}}));
+    testing::Values(
+        LocaleCase{"LangWithRegion", "", "", "ja_JP.UTF-8", {"ja_JP", "ja"}},
+        LocaleCase{"MessagesBeforeLang", "", "fr_CA.UTF-8", "ja_JP.UTF-8", {"fr_CA", "fr"}},
+        LocaleCase{"AllBeforeMessages", "de_DE@euro", "fr_CA", "ja_JP", {"de_DE", "de"}},
+        LocaleCase{"CLocaleGivesNone", "C", "", "ja_JP.UTF-8", {}},
+        LocaleCase{"PosixGivesNone", "", "", "POSIX", {}},
+        LocaleCase{"CUTF8GivesNone", "", "", "C.UTF-8", {}},
+        LocaleCase{"NothingSet", "", "", "", {}},
+        LocaleCase{"LanguageWithoutRegion", "", "", "en", {"en"}},
+        LocaleCase{"ScriptSubtag", "", "", "zh-Hans", {"zh-Hans", "zh"}}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Bundle, TakesItsLanguagesFromTheEnvironment) {
     const char *saved = std::getenv("LC_ALL");

@@ -45,17 +45,26 @@ TEST(Identity, ListedMemberCountsAsMembership) {
     EXPECT_TRUE(userIsMemberOfGroup(listed->first, listed->second));
 }
 
-TEST(Identity, AdministratorIsMembershipOfTheSetGroup) {
+TEST(Identity, AdministratorIsRootOrAMemberOfTheSetGroup) {
     const auto user = lookupUser(*realUserName());
     const auto primary = lookupGroup(user->primaryGroup);
-    EXPECT_EQ(administratorGroup(), "admin");
+    EXPECT_EQ(administratorGroup(), "lpadmin");
     setAdministratorGroup(primary->name);
     EXPECT_TRUE(userIsAdministrator(user->name));
     EXPECT_FALSE(userIsAdministrator(""));
+    EXPECT_FALSE(userIsAdministrator("qz-no-such-user-xyz"));
     setAdministratorGroup("qz-no-such-group-xyz");
-    EXPECT_FALSE(userIsAdministrator(user->name));
+    EXPECT_TRUE(userIsAdministrator("root")) << "root counts whatever the group";
+    EXPECT_TRUE(userIsAdministrator("root", "qz-no-such-group-xyz"));
+    // An ordinary user outside the group.
+    if (const auto nobody = lookupUser("nobody"); nobody && nobody->uid != 0) {
+        const auto own = lookupGroup(nobody->primaryGroup);
+        ASSERT_TRUE(own.has_value());
+        EXPECT_FALSE(userIsAdministrator(nobody->name));
+        EXPECT_TRUE(userIsAdministrator(nobody->name, own->name));
+    }
     setAdministratorGroup("");
-    EXPECT_EQ(administratorGroup(), "admin");
+    EXPECT_EQ(administratorGroup(), "lpadmin");
 }
 
 } // namespace

@@ -31,7 +31,7 @@ TEST(InterfaceFile, ReadsThePaneWithItsOutletsTagsAndProperties) {
     auto *paper = file->outlet<PopUpButton>("paperPopup");
     ASSERT_NE(paper, nullptr);
     EXPECT_EQ(paper->tag(), 101);
-    EXPECT_EQ(paper->frame(), (Rect{110, 20, 200, 25}));
+    EXPECT_EQ(paper->frame(), (Rect{110, 275, 200, 25})) << "Designer y 20 in a 320-high pane";
     ASSERT_EQ(paper->itemCount(), 2);
     EXPECT_EQ(paper->itemTitle(1), "Letter");
     EXPECT_EQ(paper->parent(), &file->topLevelAt(0));
@@ -65,6 +65,40 @@ TEST(InterfaceFile, ReadsThePaneWithItsOutletsTagsAndProperties) {
     auto objects = file->takeTopLevelObjects();
     EXPECT_EQ(objects.size(), 2u);
     EXPECT_EQ(file->findByName("paperPopup"), nullptr);
+}
+
+// Designer's y runs down from the parent's top edge; frames run up from its bottom edge.
+TEST(InterfaceFile, GeometryBecomesBottomLeftInTheParent) {
+    HeadlessToolkit toolkit;
+    std::string error;
+    auto file = InterfaceFile::parse(form(R"(
+<widget class="QWidget" name="pane">
+ <property name="geometry"><rect><x>0</x><y>40</y><width>300</width><height>200</height></rect></property>
+ <widget class="QComboBox" name="row">
+  <property name="geometry"><rect><x>20</x><y>10</y><width>120</width><height>25</height></rect></property>
+ </widget>
+ <widget class="QGroupBox" name="box">
+  <property name="geometry"><rect><x>10</x><y>50</y><width>280</width><height>140</height></rect></property>
+  <widget class="QCheckBox" name="inBox">
+   <property name="geometry"><rect><x>5</x><y>115</y><width>100</width><height>25</height></rect></property>
+  </widget>
+ </widget>
+ <widget class="QDialog" name="sheet">
+  <property name="geometry"><rect><x>0</x><y>0</y><width>250</width><height>120</height></rect></property>
+  <widget class="QPushButton" name="ok">
+   <property name="geometry"><rect><x>160</x><y>80</y><width>80</width><height>30</height></rect></property>
+  </widget>
+ </widget>
+</widget>)"),
+                                     toolkit, &error);
+    ASSERT_NE(file, nullptr) << error;
+    EXPECT_EQ(file->findByName("pane")->frame(), (Rect{0, 40, 300, 200})) << "top level: as is";
+    EXPECT_EQ(file->findByName("row")->frame(), (Rect{20, 165, 120, 25}));
+    EXPECT_EQ(file->findByName("box")->frame(), (Rect{10, 10, 280, 140}));
+    EXPECT_EQ(file->findByName("inBox")->frame(), (Rect{5, 0, 100, 25})) << "the box's bottom row";
+    EXPECT_EQ(file->findByName("sheet")->frame(), (Rect{0, 0, 250, 120}))
+        << "a window stands alone";
+    EXPECT_EQ(file->findByName("ok")->frame(), (Rect{160, 10, 80, 30}));
 }
 
 TEST(InterfaceFile, ReadsStatesAndTexts) {

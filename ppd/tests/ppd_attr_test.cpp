@@ -51,6 +51,7 @@ TEST_F(LookupsPPD, CDFKeyExistTakesNamesOfUpTo19Bytes) {
 }
 
 struct FixCase {
+    const char *name;
     const char *manufacturer;
     const char *keyword;
     const char *expected;
@@ -72,10 +73,15 @@ TEST_P(FixKeyword, NormalisesTheVendorPrefixOfVendorPPDs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FixKeyword,
-    ::testing::Values(FixCase{"QZ", "qzXFeaturesSettings", "QZXFeaturesSettings"},
-                      FixCase{"QZ", "Qzstaple", "QZstaple"}, FixCase{"QZ", "QZPunch", "QZPunch"},
-                      FixCase{"QZ", "XYFold", "XYFold"}, FixCase{"QZ", "q", "q"},
-                      FixCase{"qz", "qzPunch", "qzPunch"}, FixCase{"QZ Corp", "qzPunch", "qzPunch"},
-                      FixCase{nullptr, "qzPunch", "qzPunch"}));
+    ::testing::Values(FixCase{"LowerCasePrefix", "QZ", "qzXFeaturesSettings",
+                              "QZXFeaturesSettings"},
+                      FixCase{"MixedCasePrefix", "QZ", "Qzstaple", "QZstaple"},
+                      FixCase{"AlreadyUpperCase", "QZ", "QZPunch", "QZPunch"},
+                      FixCase{"OtherPrefix", "QZ", "XYFold", "XYFold"},
+                      FixCase{"ShorterThanPrefix", "QZ", "q", "q"},
+                      FixCase{"LowerCaseManufacturer", "qz", "qzPunch", "qzPunch"},
+                      FixCase{"OtherManufacturer", "QZ Corp", "qzPunch", "qzPunch"},
+                      FixCase{"NoManufacturer", nullptr, "qzPunch", "qzPunch"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -9,6 +9,7 @@ using namespace ppdtest;
 namespace {
 
 struct EncodingCase {
+    const char *name;
     const char *line; // LanguageEncoding line, nullptr for none
     PPDTextEncoding expected;
 };
@@ -26,17 +27,18 @@ TEST_P(EncodingFromPPD, FollowsTheDeclaredLanguageEncoding) {
     EXPECT_EQ(encoding, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EncodingFromPPD,
-                         ::testing::Values(EncodingCase{"ISOLatin1", PPDTextEncoding::ISOLatin1},
-                                           EncodingCase{"WindowsANSI",
-                                                        PPDTextEncoding::WindowsANSI},
-                                           EncodingCase{"JIS83-RKSJ", PPDTextEncoding::ShiftJIS},
-                                           EncodingCase{"UTF-8", PPDTextEncoding::UTF8},
-                                           EncodingCase{"UTF8", PPDTextEncoding::UTF8},
-                                           EncodingCase{"utf-8", PPDTextEncoding::MacRoman},
-                                           EncodingCase{"isolatin1", PPDTextEncoding::MacRoman},
-                                           EncodingCase{"MacStandard", PPDTextEncoding::MacRoman},
-                                           EncodingCase{nullptr, PPDTextEncoding::MacRoman}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EncodingFromPPD,
+    ::testing::Values(EncodingCase{"ISOLatin1", "ISOLatin1", PPDTextEncoding::ISOLatin1},
+                      EncodingCase{"WindowsANSI", "WindowsANSI", PPDTextEncoding::WindowsANSI},
+                      EncodingCase{"JIS83RKSJ", "JIS83-RKSJ", PPDTextEncoding::ShiftJIS},
+                      EncodingCase{"UTF8WithDash", "UTF-8", PPDTextEncoding::UTF8},
+                      EncodingCase{"UTF8", "UTF8", PPDTextEncoding::UTF8},
+                      EncodingCase{"LowerCaseUTF8", "utf-8", PPDTextEncoding::MacRoman},
+                      EncodingCase{"LowerCaseLatin1", "isolatin1", PPDTextEncoding::MacRoman},
+                      EncodingCase{"MacStandard", "MacStandard", PPDTextEncoding::MacRoman},
+                      EncodingCase{"NoLine", nullptr, PPDTextEncoding::MacRoman}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Encoding, NoPPDIsMacRoman) {
     PPDTextEncoding encoding = PPDTextEncoding::UTF8;
@@ -45,6 +47,7 @@ TEST(Encoding, NoPPDIsMacRoman) {
 }
 
 struct DecodeCase {
+    const char *name;
     PPDTextEncoding encoding;
     std::string bytes;
     std::string utf8;
@@ -60,12 +63,14 @@ TEST_P(Decode, ConvertsBothWays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Charsets, Decode,
-    ::testing::Values(DecodeCase{PPDTextEncoding::ISOLatin1, "Caf\xe9", "Caf\xc3\xa9"},
-                      DecodeCase{PPDTextEncoding::WindowsANSI, "5\x80", "5\xe2\x82\xac"},
-                      DecodeCase{PPDTextEncoding::ShiftJIS, "\x82\xa0", "\xe3\x81\x82"},
-                      DecodeCase{PPDTextEncoding::MacRoman, "Caf\x8e", "Caf\xc3\xa9"},
-                      DecodeCase{PPDTextEncoding::UTF8, "Caf\xc3\xa9", "Caf\xc3\xa9"},
-                      DecodeCase{PPDTextEncoding::MacRoman, "", ""}));
+    ::testing::Values(DecodeCase{"ISOLatin1", PPDTextEncoding::ISOLatin1, "Caf\xe9", "Caf\xc3\xa9"},
+                      DecodeCase{"WindowsANSIEuro", PPDTextEncoding::WindowsANSI, "5\x80",
+                                 "5\xe2\x82\xac"},
+                      DecodeCase{"ShiftJIS", PPDTextEncoding::ShiftJIS, "\x82\xa0", "\xe3\x81\x82"},
+                      DecodeCase{"MacRoman", PPDTextEncoding::MacRoman, "Caf\x8e", "Caf\xc3\xa9"},
+                      DecodeCase{"UTF8", PPDTextEncoding::UTF8, "Caf\xc3\xa9", "Caf\xc3\xa9"},
+                      DecodeCase{"EmptyText", PPDTextEncoding::MacRoman, "", ""}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Encoding, UndecodableTextIsNone) {
     EXPECT_EQ(DecodePPDText("Caf\xe9", PPDTextEncoding::UTF8), std::nullopt);

@@ -45,6 +45,7 @@ TEST(Numbers, MinimumFromTheDefaultChoice) {
 }
 
 struct AttrCase {
+    const char *name;
     const char *value; // nullptr: no attribute
     int vermoll;       // GetVermollPWMiniIntValueFromPPD
     int mailboxes;     // GetMBMaxNumberFromPPD
@@ -63,13 +64,17 @@ TEST_P(AttributeNumbers, ReadFromTheValue) {
     EXPECT_EQ(GetMBMaxNumberFromPPD(ppd.get(), "QZNumber"), c.mailboxes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, AttributeNumbers,
-                         ::testing::Values(AttrCase{"6", 6, 6}, AttrCase{"100", 100, 100},
-                                           AttrCase{"99", 99, 99}, AttrCase{"1000", 1000, 100},
-                                           AttrCase{"No.5", 5, 0}, AttrCase{"max 12", 12, 0},
-                                           AttrCase{"x-3", -3, 3}, AttrCase{"none", -1, 0},
-                                           AttrCase{"0", 0, 0}, AttrCase{"", -1, 0},
-                                           AttrCase{nullptr, -1, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Values, AttributeNumbers,
+    ::testing::Values(AttrCase{"Six", "6", 6, 6}, AttrCase{"Hundred", "100", 100, 100},
+                      AttrCase{"NinetyNine", "99", 99, 99},
+                      AttrCase{"ThousandCapped", "1000", 1000, 100},
+                      AttrCase{"TextThenNumber", "No.5", 5, 0},
+                      AttrCase{"WordSpaceNumber", "max 12", 12, 0},
+                      AttrCase{"DashNumber", "x-3", -3, 3}, AttrCase{"NoNumber", "none", -1, 0},
+                      AttrCase{"Zero", "0", 0, 0}, AttrCase{"Empty", "", -1, 0},
+                      AttrCase{"NoAttribute", nullptr, -1, 0}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Numbers, MailboxValueThatDoesNotFitTheFieldCountsAsEmpty) {
     TempDir dir;

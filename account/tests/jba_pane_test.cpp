@@ -1,0 +1,513 @@
+// The accounting pane through the built bundle and the print dialog host: which controls a PPD
+// gets, the info-set case, the locks of the account mode list and the Detailed button, what
+// printing and saving write, what is remembered, and the host identity reaching the filter.
+#include "account_fixture.h"
+
+#include <identity.h>
+#include <job_options.h>
+#include <network.h>
+#include <print_session.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <sstream>
+
+extern char **environ;
+
+namespace qz::account::test {
+namespace {
+
+namespace ui = platform::ui;
+
+const std::string kPrefix = kTicketPrefix;
+const std::string kModeTicket = kPrefix + "JBAManageTypeListTicketKey";
+const std::string kInfoTicket = kPrefix + "JBAInfoListTicketKey";
+const std::string kCaseTicket = kPrefix + "JBAInfoSetListTicketKey";
+const std::string kModeReference = kPrefix + "JBAManageTypeListReference";
+const std::string kInfoReference = kPrefix + "JBAInfoListReference";
+const std::string kComputerTicket = kPrefix + "JBAMacHostNameStringTicket";
+const std::string kHostTicket = kPrefix + "JBAHostNameStringTicket";
+
+constexpr int kModeList = 1001, kDetailsButton = 1002, kHelpButton = 1003, kModeLabel = 1004,
+              kVersionLabel = 1005, kInfoLabel = 1006, kInfoList = 1007, kCaseList = 1008;
+
+// An accounting settings line and a QZSelectID option whose default is `defaultChoice` (none
+// when empty); `lastChoice` is the fourth choice's keyword.
+std::string AccountingLines(std::string_view settings, std::string_view defaultChoice,
+                            std::string_view lastChoice = "None") {
+    std::string lines = "*QZXAccountingSettings: \"" + std::string(settings) + "\"\n";
+    if (defaultChoice.empty())
+        return lines;
+    lines += "*OpenUI *QZSelectID/Select ID: PickOne\n"
+             "*OrderDependency: 30 AnySetup *QZSelectID\n"
+             "*DefaultQZSelectID: " +
+             std::string(defaultChoice) +
+             "\n"
+             "*QZSelectID UserID_AccountID/User and Account: \"\"\n"
+             "*QZSelectID UserID/User: \"\"\n"
+             "*QZSelectID AccountID/Account: \"\"\n"
+             "*QZSelectID " +
+             std::string(lastChoice) + "/Nothing: \"\"\n*CloseUI: *QZSelectID\n";
+    return lines;
+}
+
+class JBAPaneThroughHost : public AccountEnvironment {
+  protected:
+    void SetUp() override {
+        AccountEnvironment::SetUp();
+        SetAdministrator(true);
+    }
+    void TearDown() override {
+        platform::setAdministratorGroup("");
+        AccountEnvironment::TearDown();
+    }
+
+    // The test's user is or is not in the administrator group.
+    static void SetAdministrator(bool admin) {
+        const auto user = platform::realUserName();
+        const auto record = user ? platform::lookupUser(*user) : std::nullopt;
+        const auto group = record ? platform::lookupGroup(record->primaryGroup) : std::nullopt;
+        ASSERT_TRUE(group);
+        platform::setAdministratorGroup(admin ? group->name : "qz-no-such-group-xyz");
+    }
+    // Before 10.7 the store is the preference files; from 10.7 the job's print settings.
+    static void SetBeforeLion(bool before) {
+        platform::setSystemReleaseText(before ? "10.8.0" : "");
+    }
+
+    // A dialog whose accounting pane has been restored (built).
+    std::unique_ptr<host::PrintDialog> Open(std::string_view lines,
+                                            const platform::PrintSettings *settings = nullptr) {
+        auto dialog = OpenDialog(WritePPD("jba", lines));
+        if (!dialog || dialog->panels().empty())
+            return nullptr;
+        if (settings != nullptr)
+            *dialog->host().printSettings() = *settings;
+        EXPECT_EQ(Pane(*dialog).panelKind(), "com.tamsolin.qd.pdf15.qz.pde.AccountKind");
+        EXPECT_TRUE(Pane(*dialog).restoreValuesAndReturnError());
+        return dialog;
+    }
+    static platform::PDEPanel &Pane(host::PrintDialog &dialog) { return *dialog.panels()[0]; }
+    template <class T> static T *Widget(host::PrintDialog &dialog, int tag) {
+        ui::View *view = Pane(dialog).panelView();
+        return view ? ui::widget_cast<T>(view->findByTag(tag)) : nullptr;
+    }
+    static int CaseShown(host::PrintDialog &dialog) {
+        auto *list = Widget<ui::PopUpButton>(dialog, kCaseList);
+        return list ? list->selectedIndex() + 1 : -1;
+    }
+    static const std::string *Ticket(host::PrintDialog &dialog, const std::string &key) {
+        return dialog.host().printSettings()->text(key);
+    }
+};
+
+// --- Controls per PPD ------------------------------------------------------------------------
+
+struct ControlsCase {
+    const char *name;
+    std::string lines;
+    bool infoShown;    // the information list and its label are visible
+    bool infoCreated;  // the information controls exist
+    bool labelCreated; // the information label got its text
+};
+
+class JBAPaneControls : public JBAPaneThroughHost,
+                        public ::testing::WithParamInterface<ControlsCase> {};
+
+TEST_P(JBAPaneControls, PresentPerPPD) {
+    const ControlsCase &c = GetParam();
+    auto dialog = Open(c.lines);
+    ASSERT_TRUE(dialog);
+    auto *mode = Widget<ui::PopUpButton>(*dialog, kModeList);
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->itemCount(), 2);
+    EXPECT_EQ(mode->selectedIndex(), 1); // administrator mode by default
+    EXPECT_EQ(Widget<ui::Label>(*dialog, kModeLabel)->text(), "Account mode:");
+    EXPECT_TRUE(Widget<ui::Label>(*dialog, kVersionLabel)->isHidden());
+    EXPECT_EQ(Widget<ui::Label>(*dialog, kVersionLabel)->text(), "Ver.1.0.7");
+    EXPECT_EQ(Widget<ui::Button>(*dialog, kDetailsButton)->title(), "Detailed User Settings...");
+
+    auto *info = Widget<ui::PopUpButton>(*dialog, kInfoList);
+    auto *label = Widget<ui::Label>(*dialog, kInfoLabel);
+    if (!c.infoCreated) {
+        EXPECT_TRUE(info == nullptr || info->itemCount() == 0);
+        EXPECT_TRUE(Widget<ui::PopUpButton>(*dialog, kCaseList) == nullptr ||
+                    Widget<ui::PopUpButton>(*dialog, kCaseList)->itemCount() == 0);
+        return;
+    }
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->itemCount(), 3);
+    EXPECT_EQ(Widget<ui::PopUpButton>(*dialog, kCaseList)->itemCount(), 9);
+    EXPECT_EQ(info->isHidden(), !c.infoShown);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), c.labelCreated ? "Information setting:" : "");
+    if (c.labelCreated) {
+        EXPECT_EQ(label->isHidden(), !c.infoShown);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SamplePPDs, JBAPaneControls,
+    ::testing::Values(
+        ControlsCase{"BaseWithoutSelectID", AccountingLines("Default00-US", ""), false, true, true},
+        ControlsCase{"JapaneseWithSelectID", AccountingLines("Default01-JP", "UserID"), true, true,
+                     true},
+        ControlsCase{"Vermoll",
+                     "*QZDeviceModel: \"Vermoll\"\n" + AccountingLines("Vermoll00-EU", "UserID"),
+                     false, false, false},
+        ControlsCase{"Default05WithoutLabel", AccountingLines("Default05-US", "UserID"), true, true,
+                     false},
+        ControlsCase{"Printer00", AccountingLines("Printer00-US", "AccountID"), true, true, true},
+        ControlsCase{"Default02", AccountingLines("Default02-JP", ""), false, true, true},
+        ControlsCase{"Default04", AccountingLines("Default04-US", "None"), true, true, true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// --- Info-set case ---------------------------------------------------------------------------
+
+struct CaseRow {
+    const char *name;
+    const char *defaultChoice;
+    const char *lastChoice;
+    int cases[3]; // for information settings 1, 2 and 3
+};
+
+class JBAInfoSetCase : public JBAPaneThroughHost, public ::testing::WithParamInterface<CaseRow> {};
+
+TEST_P(JBAInfoSetCase, FollowsTheInformationSetting) {
+    const CaseRow &row = GetParam();
+    SetBeforeLion(true);
+    auto dialog = Open(AccountingLines("Default01-JP", row.defaultChoice, row.lastChoice));
+    ASSERT_TRUE(dialog);
+    auto *info = Widget<ui::PopUpButton>(*dialog, kInfoList);
+    for (int setting : {2, 3, 1}) {
+        ASSERT_TRUE(info->userSelectItem(setting - 1));
+        EXPECT_EQ(CaseShown(*dialog), row.cases[setting - 1]) << "setting " << setting;
+    }
+    ASSERT_TRUE(Pane(*dialog).shouldPrint());
+    EXPECT_EQ(*Ticket(*dialog, kInfoTicket), "1");
+    EXPECT_EQ(*Ticket(*dialog, kCaseTicket), std::to_string(row.cases[0]));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, JBAInfoSetCase,
+    ::testing::Values(CaseRow{"UserIDAccountID", "UserID_AccountID", "None", {5, 9, 1}},
+                      CaseRow{"UserID", "UserID", "None", {6, 9, 2}},
+                      CaseRow{"AccountID", "AccountID", "None", {7, 9, 3}},
+                      CaseRow{"None", "None", "None", {8, 9, 4}},
+                      CaseRow{"LowerCaseNoneMatchesNothing", "none", "none", {1, 1, 1}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Case 8 holds the mode list and the Detailed button disabled; leaving it releases both, however
+// often the other cases come and go.
+TEST_F(JBAPaneThroughHost, NoDetailsCaseLocksAndReleasesOverRepeatedChanges) {
+    SetBeforeLion(true);
+    auto dialog = Open(AccountingLines("Default01-JP", "None"));
+    ASSERT_TRUE(dialog);
+    auto *info = Widget<ui::PopUpButton>(*dialog, kInfoList);
+    auto *mode = Widget<ui::PopUpButton>(*dialog, kModeList);
+    auto *details = Widget<ui::Button>(*dialog, kDetailsButton);
+    // Restored with setting 1: case 8.
+    EXPECT_EQ(CaseShown(*dialog), 8);
+    EXPECT_FALSE(mode->isEnabled());
+    EXPECT_FALSE(details->isEnabled());
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(info->userSelectItem(1)); // case 9
+        ASSERT_TRUE(info->userSelectItem(2)); // case 4
+        ASSERT_TRUE(info->userSelectItem(1)); // case 9
+        EXPECT_TRUE(mode->isEnabled());
+        EXPECT_TRUE(details->isEnabled());
+        ASSERT_TRUE(info->userSelectItem(0)); // case 8
+        EXPECT_FALSE(mode->isEnabled()) << "round " << round;
+        EXPECT_FALSE(details->isEnabled()) << "round " << round;
+    }
+    // A later restore keeps the lock.
+    ASSERT_TRUE(Pane(*dialog).restoreValuesAndReturnError());
+    EXPECT_EQ(CaseShown(*dialog), 8);
+    EXPECT_FALSE(details->isEnabled());
+    ASSERT_TRUE(info->userSelectItem(2));
+    EXPECT_TRUE(details->isEnabled());
+}
+
+// --- Account mode list -----------------------------------------------------------------------
+
+struct ModeRow {
+    const char *name;
+    bool admin;
+    bool beforeLion;
+    bool enabled;
+};
+
+class JBAModeList : public JBAPaneThroughHost, public ::testing::WithParamInterface<ModeRow> {};
+
+TEST_P(JBAModeList, EnabledOnlyForAnAdministratorBeforeLion) {
+    SetAdministrator(GetParam().admin);
+    SetBeforeLion(GetParam().beforeLion);
+    auto dialog = Open(AccountingLines("Default01-JP", "UserID"));
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(Widget<ui::PopUpButton>(*dialog, kModeList)->isEnabled(), GetParam().enabled);
+    ASSERT_TRUE(Pane(*dialog).restoreValuesAndReturnError());
+    EXPECT_EQ(Widget<ui::PopUpButton>(*dialog, kModeList)->isEnabled(), GetParam().enabled);
+    EXPECT_TRUE(Widget<ui::Button>(*dialog, kDetailsButton)->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Users, JBAModeList,
+                         ::testing::Values(ModeRow{"AdministratorBeforeLion", true, true, true},
+                                           ModeRow{"StandardBeforeLion", false, true, false},
+                                           ModeRow{"AdministratorFromLion", true, false, false},
+                                           ModeRow{"StandardFromLion", false, false, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The mode is shared by all users: an administrator's choice is kept, a standard user's is not.
+TEST_F(JBAPaneThroughHost, ModeIsStoredOnlyForAnAdministrator) {
+    SetBeforeLion(true);
+    const std::string lines = AccountingLines("Default01-JP", "UserID");
+    {
+        auto dialog = Open(lines);
+        ASSERT_TRUE(Widget<ui::PopUpButton>(*dialog, kModeList)->userSelectItem(0));
+        ASSERT_TRUE(Pane(*dialog).shouldPrint());
+        EXPECT_EQ(*Ticket(*dialog, kModeTicket), "1");
+    }
+    SetAdministrator(false);
+    {
+        auto dialog = Open(lines);
+        auto *mode = Widget<ui::PopUpButton>(*dialog, kModeList);
+        EXPECT_EQ(mode->selectedIndex(), 0);
+        EXPECT_FALSE(mode->userSelectItem(1)); // disabled for a standard user
+        mode->selectItem(1);                   // what the pane must not keep
+        ASSERT_TRUE(Pane(*dialog).shouldPrint());
+        EXPECT_EQ(*Ticket(*dialog, kModeTicket), "2"); // the job still carries it
+    }
+    auto dialog = Open(lines);
+    EXPECT_EQ(Widget<ui::PopUpButton>(*dialog, kModeList)->selectedIndex(), 0);
+}
+
+// --- Printing --------------------------------------------------------------------------------
+
+class JBADestination : public JBAPaneThroughHost,
+                       public ::testing::WithParamInterface<platform::PMDestinationType> {};
+
+TEST_P(JBADestination, FileOrPreviewWritesNothing) {
+    auto dialog = OpenDialog(WritePPD("jba", AccountingLines("Default01-JP", "UserID")));
+    ASSERT_TRUE(dialog);
+    dialog->host().printSession()->setDestinationType(GetParam());
+    const std::size_t before = dialog->host().printSettings()->size();
+    EXPECT_TRUE(Pane(*dialog).shouldPrint());
+    EXPECT_EQ(dialog->host().printSettings()->size(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Destinations, JBADestination,
+                         ::testing::Values(platform::kPMDestinationFile,
+                                           platform::kPMDestinationPreview,
+                                           platform::kPMDestinationProcessPDF));
+
+struct PrintRow {
+    const char *name;
+    std::string lines;
+    const char *info; // nullptr: no key
+    const char *infoCase;
+};
+
+class JBAPrintToPrinter : public JBAPaneThroughHost,
+                          public ::testing::WithParamInterface<PrintRow> {};
+
+TEST_P(JBAPrintToPrinter, WritesTheKeysAndTheHostIdentity) {
+    // Never opened: printing builds the pane first.
+    auto dialog = OpenDialog(WritePPD("jba", GetParam().lines));
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(Pane(*dialog).shouldPrint());
+    ASSERT_NE(Ticket(*dialog, kModeTicket), nullptr);
+    EXPECT_EQ(*Ticket(*dialog, kModeTicket), "2");
+    if (GetParam().info == nullptr) {
+        EXPECT_EQ(Ticket(*dialog, kInfoTicket), nullptr);
+        EXPECT_EQ(Ticket(*dialog, kCaseTicket), nullptr);
+    } else {
+        EXPECT_EQ(*Ticket(*dialog, kInfoTicket), GetParam().info);
+        EXPECT_EQ(*Ticket(*dialog, kCaseTicket), GetParam().infoCase);
+    }
+    ASSERT_NE(Ticket(*dialog, kComputerTicket), nullptr);
+    EXPECT_EQ(*Ticket(*dialog, kHostTicket), platform::hostName().substr(0, 64));
+    EXPECT_FALSE(dialog->host().printSettings()->isLocked(kComputerTicket));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PPDs, JBAPrintToPrinter,
+    ::testing::Values(PrintRow{"WithoutSelectID", AccountingLines("Default00-US", ""), "0", "0"},
+                      PrintRow{"WithSelectID", AccountingLines("Default01-JP", "UserID"), "1", "6"},
+                      PrintRow{"Vermoll",
+                               "*QZDeviceModel: \"Vermoll\"\n" +
+                                   AccountingLines("Vermoll00-EU", "UserID"),
+                               nullptr, nullptr}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(JBAPaneThroughHost, SaveWritesWithoutAsking) {
+    auto dialog = Open(AccountingLines("Default01-JP", "AccountID"));
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(Widget<ui::PopUpButton>(*dialog, kInfoList)->userSelectItem(2));
+    ASSERT_TRUE(Pane(*dialog).saveValuesAndReturnError());
+    EXPECT_EQ(*Ticket(*dialog, kInfoTicket), "3");
+    EXPECT_EQ(*Ticket(*dialog, kCaseTicket), "3");
+    EXPECT_NE(Ticket(*dialog, kComputerTicket), nullptr);
+}
+
+// --- Remembered values -----------------------------------------------------------------------
+
+class JBARemembered : public JBAPaneThroughHost, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(JBARemembered, InformationSettingAndAdministratorsModeAcrossTwoOpenings) {
+    const bool beforeLion = GetParam();
+    SetBeforeLion(beforeLion);
+    const std::string lines = AccountingLines("Default01-JP", "UserID");
+    platform::PrintSettings kept;
+    {
+        auto dialog = Open(lines);
+        if (beforeLion)
+            ASSERT_TRUE(Widget<ui::PopUpButton>(*dialog, kModeList)->userSelectItem(0));
+        else
+            Widget<ui::PopUpButton>(*dialog, kModeList)->selectItem(0); // locked from 10.7
+        ASSERT_TRUE(Widget<ui::PopUpButton>(*dialog, kInfoList)->userSelectItem(1));
+        ASSERT_TRUE(Pane(*dialog).shouldPrint());
+        kept = *dialog->host().printSettings();
+        EXPECT_EQ(kept.text(kInfoReference) != nullptr, !beforeLion);
+    }
+    auto dialog = Open(lines, beforeLion ? nullptr : &kept);
+    EXPECT_EQ(Widget<ui::PopUpButton>(*dialog, kModeList)->selectedIndex(), 0);
+    EXPECT_EQ(Widget<ui::PopUpButton>(*dialog, kInfoList)->selectedIndex(), 1);
+    EXPECT_EQ(CaseShown(*dialog), 9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, JBARemembered, ::testing::Values(true, false),
+                         [](const auto &info) {
+                             return std::string(info.param ? "PreferenceFiles" : "PrintSettings");
+                         });
+
+TEST_F(JBAPaneThroughHost, GarbledRememberedValuesGiveTheDefaults) {
+    for (const char *garbled : {"abc", "7", "0", "-1", "2x"}) {
+        platform::PrintSettings settings;
+        settings.set(kModeReference, std::string(garbled), false);
+        settings.set(kInfoReference, std::string(garbled), false);
+        auto dialog = Open(AccountingLines("Default01-JP", "UserID"), &settings);
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(Widget<ui::PopUpButton>(*dialog, kModeList)->selectedIndex(), 1) << garbled;
+        EXPECT_EQ(Widget<ui::PopUpButton>(*dialog, kInfoList)->selectedIndex(), 0) << garbled;
+    }
+}
+
+// --- Summary and help ------------------------------------------------------------------------
+
+TEST_F(JBAPaneThroughHost, SummaryNamesTheModeAndTheSettingOnlyWithSelectID) {
+    auto with = Open(AccountingLines("Default01-JP", "UserID"));
+    const auto summary = Pane(*with).summaryInfo();
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(summary->displayOrder,
+              (std::vector<std::string>{"Account Mode", "Information Setting"}));
+    EXPECT_EQ(summary->values.at("Account Mode"), "Administrator settings");
+    EXPECT_EQ(summary->values.at("Information Setting"), "Fixed user ID");
+
+    auto without = Open(AccountingLines("Default00-US", ""));
+    EXPECT_EQ(Pane(*without).summaryInfo()->displayOrder,
+              (std::vector<std::string>{"Account Mode"}));
+}
+
+TEST_F(JBAPaneThroughHost, HelpOpensTheAccountPageOfTheHelpKey) {
+    auto dialog = Open(AccountingLines("Default01-JP", "UserID"));
+    EXPECT_FALSE(Pane(*dialog).shouldShowHelp());
+    const auto requests = platform::recordedHelpRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].page, "Account_JP.htm");
+    platform::clearRecordedHelpRequests();
+    ASSERT_TRUE(Widget<ui::Button>(*dialog, kHelpButton)->click());
+    EXPECT_EQ(platform::recordedHelpRequests().size(), 1u);
+}
+
+// --- Through the filter ----------------------------------------------------------------------
+
+// A one-page PDF with an empty page.
+void WriteOnePagePdf(const std::filesystem::path &path) {
+    std::string out = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    const auto object = [&](std::string_view body) {
+        offsets.push_back(out.size());
+        out += std::to_string(offsets.size()) + " 0 obj\n" + std::string(body) + "\nendobj\n";
+    };
+    object("<< /Type /Catalog /Pages 2 0 R >>");
+    object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>");
+    object("<< /Length 0 >>\nstream\n\nendstream");
+    const std::size_t xref = out.size();
+    out += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
+    for (std::size_t offset : offsets) {
+        char line[21];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        out += line;
+    }
+    out += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    std::ofstream(path, std::ios::binary) << out;
+}
+
+// Runs the filter program on the PDF with the option string; its output.
+std::string RunFilter(const std::filesystem::path &dir, const std::filesystem::path &ppd,
+                      const std::string &options) {
+    const std::filesystem::path pdf = dir / "job.pdf";
+    WriteOnePagePdf(pdf);
+    std::filesystem::create_directories(dir / "spool");
+    std::vector<std::string> env;
+    for (char **e = environ; *e != nullptr; ++e) {
+        const std::string_view entry = *e;
+        if (!entry.starts_with("PPD=") && !entry.starts_with("TMPDIR="))
+            env.emplace_back(entry);
+    }
+    env.push_back("PPD=" + ppd.string());
+    env.push_back("TMPDIR=" + (dir / "spool").string());
+    const std::vector<std::string> args = {"QZACMMCFilter", "7",         "taro", "Report", "1",
+                                           options,         pdf.string()};
+    std::vector<char *> argv, envp;
+    for (const auto &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const auto &e : env)
+        envp.push_back(const_cast<char *>(e.c_str()));
+    envp.push_back(nullptr);
+    const std::filesystem::path output = dir / "job.out";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_CREAT | O_TRUNC | O_WRONLY,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, (dir / "job.err").c_str(),
+                                     O_CREAT | O_TRUNC | O_WRONLY, 0600);
+    pid_t pid = -1;
+    EXPECT_EQ(posix_spawn(&pid, QZ_FILTER_PROGRAM, &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::ifstream in(output, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST_F(JBAPaneThroughHost, FilterNamesTheClientAfterTheComputerNameThePaneWrote) {
+    const std::filesystem::path ppd = WritePPD("jba", AccountingLines("Default01-JP", "UserID"));
+    auto dialog = OpenDialog(ppd);
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(Pane(*dialog).shouldPrint());
+    const std::string *computer = Ticket(*dialog, kComputerTicket);
+    ASSERT_NE(computer, nullptr);
+    ASSERT_FALSE(computer->empty());
+
+    const std::string stream =
+        RunFilter(root_, ppd,
+                  host::JobOptionString(dialog->host().ppdFile(), *dialog->host().printSettings()));
+    EXPECT_NE(stream.find("@PJL SET JOBATTR=\"@CNAM=" + *computer + "\"\n"), std::string::npos)
+        << stream.substr(0, 600);
+    EXPECT_NE(stream.find("@PJL SET JOBATTR=\"@UCNA=" + *computer + "\t"), std::string::npos);
+    EXPECT_NE(stream.find("@PJL SET JOBATTR=\"@JOAU="), std::string::npos);
+}
+
+} // namespace
+} // namespace qz::account::test

@@ -1,0 +1,303 @@
+// Opening the Features pane through the host on a large generated PPD, and one choice change as
+// a user makes it, against libcups opening the same PPD.
+#include <constraint_table.h>
+#include <dialog_host.h>
+#include <pde_interfaces.h>
+#include <quick_xppd.h>
+#include <ui_headless.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cups/ppd.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace ui = qz::platform::ui;
+
+// Every keyword the pane can make a row or a page for.
+const char *const kPaneKeywords[] = {"MediaType",
+                                     "OutputBin",
+                                     "QZGrayBalance",
+                                     "QZHalftone",
+                                     "Smoothing",
+                                     "QZTonerSaver",
+                                     "QZTonerReductionRate",
+                                     "QZSaveBlankSheet",
+                                     "QZSlipSheet",
+                                     "QZSlipSheetMediaType",
+                                     "QZSlipSheetPrint",
+                                     "QZStaple",
+                                     "QZPunch",
+                                     "QZNumPunchHoles",
+                                     "QZIntCoverSheet",
+                                     "QZIntCoverSheetPrint",
+                                     "QZIntBackCoverSheet",
+                                     "QZIntSheetMediaType",
+                                     "QZFold",
+                                     "QZIntTabbedPaper",
+                                     "Jog",
+                                     "QZCustomPageSizeCorrection",
+                                     "QZMSILeadingEdge",
+                                     "QZSubPaperSelection",
+                                     "QZTwoRepeatPrint",
+                                     "QZMixSizePrint",
+                                     "QZMixSizeRotation",
+                                     "QZTabMarginShift",
+                                     "QZTabMarginShiftEx",
+                                     "QZTrimming",
+                                     "QZMTF",
+                                     "QZFType",
+                                     "QZIntSheet",
+                                     "QZMediaColor",
+                                     "QZInvalidateColorProfile",
+                                     "QZUncollateSeparator",
+                                     "QZForcedMediaType",
+                                     "QZTabNumberInSequence",
+                                     "QZJog",
+                                     "QZSquareFold",
+                                     "QZIgnoreTimeout",
+                                     "QZFrameMode",
+                                     "QZEjectOptions",
+                                     "QZSetTrapMode",
+                                     "QZSharpness",
+                                     "QZPBindPosition",
+                                     "QZPBindTrimming",
+                                     "QZPBindCutPageSize",
+                                     "QZPBindImagePosition",
+                                     "QZPBindCutPositionTop",
+                                     "QZPBindCutPositionFore",
+                                     "QZPBindPageSize",
+                                     "QZPBindCoverPageSize",
+                                     "QZPBindCoverMediaType",
+                                     "QZPBindCoverMediaColor",
+                                     "QZPBindCoverPaperTray",
+                                     "QZPBindRotationAdjustTop",
+                                     "QZPBindRotationAdjustBot",
+                                     "QZPBindRotationAdjustFore",
+                                     "QZPBindCutPageAdjustmentTB",
+                                     "QZPBindCutPageAdjustmentFore",
+                                     "QZPBindCutPositionAdjustmentTB",
+                                     "QZPBindCoverAdjustX",
+                                     "QZPBindCoverAdjustY",
+                                     "QZLineWeightAdjustment",
+                                     "QZContrast",
+                                     "QZFoldFirmly",
+                                     "QZCrease",
+                                     "QZCreaseDirection",
+                                     "QZStapleFree",
+                                     "QZHalftoneText",
+                                     "QZHalftoneGraphics",
+                                     "QZHalftonePhotos",
+                                     "QZSubPaperLayout",
+                                     "QZQuadBind",
+                                     "QZColorMode",
+                                     "QZPDFRasterizedMode",
+                                     "QZInputSlot",
+                                     "QZTurnPage",
+                                     "QZSignature",
+                                     "QZSigDrawOutline",
+                                     "QZSigSize",
+                                     "QZSigVol",
+                                     "QZMonochromePriority"};
+const char *const kBooleans[] = {"QZTonerSaver", "QZSaveBlankSheet", "QZTabMarginShiftEx",
+                                 "QZTabNumberInSequence", "QZSigDrawOutline"};
+
+constexpr int kOptions = 300;
+constexpr int kGroups = 12;
+constexpr int kChoices = 10;
+constexpr int kConstraints = 10000;
+
+struct Option {
+    std::string keyword;
+    bool boolean = false;
+};
+
+// A PPD of 300 options in 12 groups ("General" and "Extra" first), every pane keyword among
+// them, about 3,000 choices and 10,000 UIConstraints drawn with a fixed seed.
+void WritePPD(const fs::path &path, const std::string &cacheFile) {
+    std::vector<Option> options;
+    for (const char *keyword : kPaneKeywords) {
+        bool boolean = false;
+        for (const char *b : kBooleans)
+            boolean = boolean || std::string_view(keyword) == b;
+        options.push_back({keyword, boolean});
+    }
+    for (int i = int(options.size()); i < kOptions; ++i)
+        options.push_back({"QZBenchOption" + std::to_string(i), false});
+    std::ofstream out(path);
+    out << "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
+           "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"BENCH.PPD\"\n"
+           "*Manufacturer: \"QZ\"\n*Product: \"(QZ Bench)\"\n*ModelName: \"QZ Bench\"\n"
+           "*ShortNickName: \"QZ Bench\"\n*NickName: \"QZ Bench PDF\"\n"
+           "*QZXFeaturesSettings: \"Default00\"\n*QZXLayoutSettings: \"Default00-Type01\"\n";
+    if (!cacheFile.empty())
+        out << "*QZXCDFSetting: \"" << cacheFile << "\"\n";
+    out << "*% Last Edit Date: 2026-12-16\n";
+    const int perGroup = kOptions / kGroups;
+    for (int g = 0; g < kGroups; ++g) {
+        const std::string title =
+            g == 0 ? "General" : (g == 1 ? "Extra" : "Group" + std::to_string(g));
+        out << "*OpenGroup: G" << g << "/" << title << "\n";
+        for (int o = g * perGroup; o < (g + 1) * perGroup; ++o) {
+            const Option &option = options[std::size_t(o)];
+            out << "*OpenUI *" << option.keyword << "/Title " << o << ": "
+                << (option.boolean ? "Boolean" : "PickOne") << "\n*Default" << option.keyword
+                << ": " << (option.boolean ? "False" : "None") << "\n";
+            if (option.boolean) {
+                out << "*" << option.keyword << " True/On: \"\"\n*" << option.keyword
+                    << " False/Off: \"\"\n";
+            } else {
+                out << "*" << option.keyword << " None/Off: \"\"\n";
+                for (int c = 1; c < kChoices; ++c)
+                    out << "*" << option.keyword << " C" << c << "/Choice " << c << ": \"\"\n";
+            }
+            out << "*CloseUI: *" << option.keyword << "\n";
+        }
+        out << "*CloseGroup: G" << g << "\n";
+    }
+    std::mt19937 random(20261216);
+    std::uniform_int_distribution<int> pick(0, kOptions - 1);
+    std::uniform_int_distribution<int> choice(1, kChoices - 1);
+    for (int i = 0; i < kConstraints; ++i) {
+        const Option &a = options[std::size_t(pick(random))];
+        const Option &b = options[std::size_t(pick(random))];
+        if (a.keyword == b.keyword)
+            continue;
+        auto side = [&](const Option &o) {
+            return "*" + o.keyword + " " +
+                   (o.boolean ? "True" : "C" + std::to_string(choice(random)));
+        };
+        out << "*UIConstraints: " << side(a) << " " << side(b) << "\n";
+    }
+}
+
+// The cache file holds what the PPD's constraints give for every option.
+void WriteCache(const fs::path &ppdPath, const fs::path &cachePath) {
+    ppd_file_t *ppd = ppdOpenFile(ppdPath.c_str());
+    ConstraintTable table(100);
+    const std::string section = "PrintFeaturePDETiger";
+    std::vector<std::string> keywords;
+    for (int g = 0; g < ppd->num_groups; ++g)
+        for (int o = 0; o < ppd->groups[g].num_options; ++o)
+            keywords.emplace_back(ppd->groups[g].options[o].keyword);
+    const x_PDEConstr sections[] = {{&section, &keywords}, {}};
+    CQuickXPPD writer(ppd, &table, sections, ppdPath.string());
+    std::ofstream out(cachePath);
+    out << writer;
+    ppdClose(ppd);
+}
+
+struct Files {
+    fs::path dir;
+    fs::path plain;
+    fs::path cached;
+    Files() {
+        dir = fs::temp_directory_path() / ("qz-features-bench-" + std::to_string(getpid()));
+        fs::create_directories(dir);
+        plain = dir / "plain.ppd";
+        cached = dir / "cached.ppd";
+        WritePPD(plain, {});
+        WritePPD(cached, (dir / "bench.cdf").string());
+        WriteCache(plain, dir / "bench.cdf");
+    }
+    ~Files() {
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+};
+
+const Files &BenchFiles() {
+    static Files files;
+    return files;
+}
+
+ui::HeadlessToolkit &Kit() {
+    static ui::HeadlessToolkit kit;
+    ui::setApplicationToolkit(&kit);
+    return kit;
+}
+
+std::unique_ptr<qz::host::PrintDialog> NewDialog(const fs::path &ppd) {
+    std::string error;
+    auto host = qz::host::PrintDialogHost::create("BenchQueue", ppd, error);
+    auto dialog = std::make_unique<qz::host::PrintDialog>(std::move(host));
+    if (!dialog->addBundle(QZ_FEATURES_BUNDLE, error))
+        return nullptr;
+    return dialog;
+}
+
+void Open(qz::host::PrintDialog &dialog) {
+    dialog.offerPanels();
+    qz::platform::PDEPanel &pane = *dialog.panels().front();
+    benchmark::DoNotOptimize(pane.supportedPPDOptionKeys());
+    benchmark::DoNotOptimize(pane.restoreValuesAndReturnError());
+    pane.willShow();
+}
+
+void BM_OpenPane(benchmark::State &state) {
+    (void)Kit();
+    const fs::path ppd = state.range(0) == 0 ? BenchFiles().plain : BenchFiles().cached;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<qz::host::PrintDialog> dialog = NewDialog(ppd);
+        if (!dialog) {
+            state.SkipWithError("bundle not loaded");
+            break;
+        }
+        state.ResumeTiming();
+        Open(*dialog);
+        state.PauseTiming();
+        dialog.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenPane)->Arg(0)->Arg(1)->ArgNames({"cache"})->Unit(benchmark::kMillisecond);
+
+// One choice picked on a row: the host marks it and the pane refreshes every row's conflicts.
+void BM_ChoiceChange(benchmark::State &state) {
+    (void)Kit();
+    std::unique_ptr<qz::host::PrintDialog> dialog = NewDialog(BenchFiles().plain);
+    if (!dialog) {
+        state.SkipWithError("bundle not loaded");
+        return;
+    }
+    Open(*dialog);
+    ui::View *view = dialog->panels().front()->panelView();
+    // A row of the first page, which is the one shown.
+    auto *list = ui::widget_cast<ui::PopUpButton>(view->findByName("MediaType"));
+    if (list == nullptr || !list->userSelectItem(1)) {
+        state.SkipWithError("the MediaType row does not take a pick");
+        return;
+    }
+    int item = 1;
+    for (auto _ : state) {
+        item = item == 1 ? 2 : 1;
+        if (!list->userSelectItem(item)) {
+            state.SkipWithError("pick refused");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ChoiceChange)->Unit(benchmark::kMillisecond);
+
+void BM_PeerLibcupsOpen(benchmark::State &state) {
+    for (auto _ : state) {
+        ppd_file_t *ppd = ppdOpenFile(BenchFiles().plain.c_str());
+        ppdMarkDefaults(ppd);
+        benchmark::DoNotOptimize(ppd);
+        ppdClose(ppd);
+    }
+}
+BENCHMARK(BM_PeerLibcupsOpen)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,352 @@
+#include "pf_controls.h"
+
+#include "print_features_pde.h"
+
+#include <bundle.h>
+#include <ppd_attr.h>
+#include <ui_interface_file.h>
+#include <ui_toolkit.h>
+#include <utilities.h>
+
+namespace qz::features {
+
+using controlkit::BaseControl;
+
+namespace {
+
+constexpr const char *kHelpTitleKey = "Help Viewer Title for Features";
+// The separator sheet's Cancel resets the separator list when the sheet's values are refused.
+constexpr controlkit::ControlID kSeparatorCancelReset[] = {IntSheetListCtrlID};
+
+} // namespace
+
+void NameRowWidgets(BaseControl &row, const char *keyword,
+                    controlkit::PPDStaticTextCtrlExt *title) {
+    if (keyword == nullptr)
+        return;
+    if (ui::Widget *widget = row.GetControlPtr())
+        widget->setObjectName(keyword);
+    if (title != nullptr && title->GetTextField() != nullptr)
+        title->GetTextField()->setObjectName(std::string(keyword) + "Title");
+}
+
+// --- Rows -------------------------------------------------------------------------------------
+
+bool PFBasePPDPopupListExt::InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd) {
+    const bool result = PPDPopupControlExt::InitializeCtrl(bundle, ppd);
+    NameRowWidgets(*this, GetPPDKeyword(), GetTitleControl());
+    return result;
+}
+
+bool PFListExt::InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd) {
+    const bool result = PFList::InitializeCtrl(bundle, ppd);
+    if (GetControlPtr() != nullptr)
+        GetControlPtr()->setTag(tag_);
+    return result;
+}
+
+bool PFCheckBox::InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd) {
+    const bool result = PPDCheckBoxExt::InitializeCtrl(bundle, ppd);
+    NameRowWidgets(*this, GetPPDKeyword(), nullptr);
+    return result;
+}
+
+PFNonPPDCheckBox::PFNonPPDCheckBox(const controlkit::CheckBoxIniData *ini,
+                                   const controlkit::ConstraintInfo *constraints,
+                                   const controlkit::AccessInfo *access, controlkit::ControlID tag,
+                                   int indexInPanel, int group, ui::GroupBox *box,
+                                   const ControlPositionData *position)
+    : CheckBox(nullptr, ini, constraints, access, {}), tag_(tag), indexInPanel_(indexInPanel),
+      box_(box), position_(position) {
+    SetControlGroup(group);
+}
+
+bool PFNonPPDCheckBox::InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd) {
+    bundle_ = bundle;
+    if (box_ != nullptr && GetControlPtr() == nullptr) {
+        const int x = position_ != nullptr ? position_->value[0] : kLeftOffset;
+        std::unique_ptr<ui::CheckBox> made = box_->toolkit().make<ui::CheckBox>(
+            ui::Rect{x, RowPosition(indexInPanel_), int(kCheckBoxCtrlWidth), kRowHeight});
+        if (made) {
+            made->setTag(tag_);
+            made->setObjectName("BookletMarginCheckBox");
+            SetControlPtr(made.get());
+            box_->addChild(std::move(made));
+        }
+    }
+    return CheckBox::InitializeCtrl(bundle, ppd);
+}
+
+int PFNonPPDCheckBox::GetSummaryText(controlkit::SummaryDictionary *dictionary,
+                                     controlkit::SummaryOrder *order) {
+    ui::Widget *widget = GetControlPtr();
+    if (dictionary == nullptr || order == nullptr || widget == nullptr || !ini_ ||
+        ini_->titleKey == nullptr)
+        return 0;
+    if (widget->isHidden() || !widget->isEnabled() || GetHideCount() > 0 || GetDisableCount() > 0)
+        return 0;
+    const std::string title = LocalizedString(bundle_, ini_->titleKey);
+    (*dictionary)[title] = LocalizedString(bundle_, DataNumber() != 0 ? "On" : "Off");
+    order->push_back(title);
+    return 0;
+}
+
+PFGroupList::PFGroupList(ui::Widget *control, PrintFeaturesPDE *pane)
+    : PopupControl(control, nullptr, nullptr, nullptr, {}), pane_(pane) {}
+
+bool PFGroupList::InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd) {
+    const bool result = PopupControl::InitializeCtrl(bundle, ppd);
+    if (ui::PopUpButton *popup = PopUp()) {
+        popup->removeAllItems();
+        for (const std::string &title : pane_->GetPageTitles()) {
+            popup->addItem(title);
+            popup->setItemRepresentedObject(popup->itemCount() - 1, title);
+        }
+        popup->selectItem(0);
+    }
+    AllocateBlocks(controlkit::kNumberBlockSize);
+    return result;
+}
+
+bool PFGroupList::UIEventHandler() {
+    if (ui::PopUpButton *popup = PopUp())
+        pane_->ShowPage(popup->selectedIndex());
+    return true;
+}
+
+// --- Setup buttons ----------------------------------------------------------------------------
+
+bool PFSepSetupButton::UIEventHandler() {
+    if (PFSeparatorWnd *sheet = pane_->getSepWnd())
+        (void)sheet->ActivateWindow();
+    return true;
+}
+
+bool PFTabSetupButton::UIEventHandler() {
+    if (PFTabMarginWnd *sheet = pane_->getTabMarginWnd())
+        (void)sheet->ActivateWindow();
+    return true;
+}
+
+bool PFBookletSetupButton::UIEventHandler() {
+    if (PFBookletMarginWnd *sheet = pane_->getBookletMarginWnd())
+        (void)sheet->ActivateWindow();
+    return true;
+}
+
+bool PFNumInSeqButton::UIEventHandler() {
+    if (PFNumInSequenceWnd *sheet = pane_->getNumInSeqWnd())
+        (void)sheet->ActivateWindow();
+    return true;
+}
+
+bool PFOffsetStackingButton::UIEventHandler() {
+    PFSheet *sheet = nullptr;
+    switch (pane_->getOffsetStackingValue()) {
+    case 4:
+        sheet = pane_->getOffsetStackingPagesWnd();
+        break;
+    case 5:
+        sheet = pane_->getOffsetStackingUnitsWnd();
+        break;
+    default:
+        break;
+    }
+    if (sheet != nullptr)
+        (void)sheet->ActivateWindow();
+    return true;
+}
+
+bool PFTrimmerSetupButton::UIEventHandler() {
+    PFSheet *sheet = nullptr;
+    if (pane_->IsTrimmerBoolean()) {
+        sheet = pane_->getTrimmerWnd();
+    } else if (const int value = pane_->getTrimmerListValue(); value == 2) {
+        sheet = pane_->getTrimmerWnd();
+    } else if (value == 3) {
+        sheet = pane_->getTrimmerTopLowerWnd();
+    }
+    if (sheet != nullptr)
+        (void)sheet->ActivateWindow();
+    return true;
+}
+
+// --- Sheet buttons ----------------------------------------------------------------------------
+
+bool PFWndOKButton::UIEventHandler() {
+    (void)sheet_->CommitFromOK();
+    return true;
+}
+
+bool PFWndCancelButton::UIEventHandler() {
+    lastResult_ = sheet_->CancelFromButton(resetTags_);
+    return true;
+}
+
+bool PFWndRestoreDefaultButton::UIEventHandler() {
+    (void)sheet_->SetDefaultValueToUI();
+    return true;
+}
+
+PHelpButton::PHelpButton(std::string helpFile, ppd_file_t *ppd) : helpFile_(std::move(helpFile)) {
+    std::string stem = helpFile_;
+    if (stem.size() > 4 && stem.ends_with(".htm"))
+        stem.resize(stem.size() - 4);
+    const std::shared_ptr<platform::Bundle> bundle = controlkit::GetAppBundleRef();
+    const platform::Bundle *own = bundle ? bundle.get() : PluginBundle();
+    const bool present = own != nullptr && own->resourceExists(stem, "htm", "Help");
+    if (present || ppd == nullptr)
+        return;
+    if (ppd_attr_t *layout = ppdFindAttr_ALT(ppd, "QZXLayoutSettings", nullptr);
+        layout != nullptr && layout->value != nullptr)
+        helpFile_ = stem + "_" + controlkit::GetAppResourceName(layout->value, 1) + ".htm";
+}
+
+bool PHelpButton::UIEventHandler() {
+    const std::shared_ptr<platform::Bundle> bundle = controlkit::GetAppBundleRef();
+    const platform::Bundle *own = bundle ? bundle.get() : PluginBundle();
+    (void)controlkit::GotoHelpPage(own, helpFile_, {}, kHelpTitleKey);
+    return true;
+}
+
+// --- Sheets -----------------------------------------------------------------------------------
+
+PFSheet::PFSheet(ui::InterfaceFile &nib, const SheetObjects &objects, std::string_view titleKey,
+                 PrintFeaturesPDE *pane)
+    : PopupWinInPanel(nib.outlet<ui::Window>(objects.window), titleKey), pane_(pane) {}
+
+void PFSheet::AddSheetButtons(ui::InterfaceFile &nib, const SheetObjects &objects,
+                              controlkit::ControlList cancelResetTags, std::string helpFile,
+                              ppd_file_t *ppd) {
+    auto ok = std::make_unique<PFWndOKButton>(this);
+    ok->CreateControl(nib.findByName(objects.ok), "OK Button Title");
+    RunTimeAddNewControl(std::move(ok));
+    auto cancel = std::make_unique<PFWndCancelButton>(this, cancelResetTags);
+    cancel->CreateControl(nib.findByName(objects.cancel), "Cancel Button Title");
+    RunTimeAddNewControl(std::move(cancel));
+    auto restore = std::make_unique<PFWndRestoreDefaultButton>(this);
+    restore->CreateControl(nib.findByName(objects.restoreDefault), "Default Button Title");
+    RunTimeAddNewControl(std::move(restore));
+    auto help = std::make_unique<PHelpButton>(std::move(helpFile), ppd);
+    help->CreateControl(nib.findByName(objects.help));
+    RunTimeAddNewControl(std::move(help));
+}
+
+int PFSheet::ActivateWindow() {
+    ui::Window *window = GetWindow();
+    if (window == nullptr)
+        return 0;
+    SetCurrentValueToUI();
+    ChangeActivedStatus(true);
+    const int code = window->runModal();
+    ChangeActivedStatus(false);
+    return code;
+}
+
+bool PFSheet::CommitFromOK() {
+    SycValueFromUI();
+    for (int i = 0; i < GetControlCount(); ++i)
+        if (!GetControlAt(i)->InvalidateData())
+            return false;
+    SetValueFromUIToControl();
+    DeactivateWindow(1);
+    return true;
+}
+
+bool PFSheet::CancelFromButton(controlkit::ControlList resetTags) {
+    bool agreed = true;
+    for (int i = 0; i < GetControlCount() && agreed; ++i) {
+        BaseControl *control = GetControlAt(i);
+        agreed = control->PreInvalidateDataOnCancel() && control->InvalidateDataOnCancel();
+    }
+    if (!agreed && GetParentWnd() != nullptr) {
+        for (controlkit::ControlID tag : resetTags) {
+            BaseControl *control = GetParentWnd()->GetPanelControl(tag);
+            if (control == nullptr)
+                continue;
+            if (!control->SetDefaultValueToUI() || !control->SimulationUIEventHandler())
+                break;
+        }
+    }
+    DeactivateWindow(0);
+    return agreed;
+}
+
+namespace {
+
+const SheetObjects kSeparatorObjects{"SeparatorWnd", "SepWndOKPushButton", "SepWndCancelPushButton",
+                                     "SepWndDefaultPushButton", "SepWndHelpPushButton"};
+const SheetObjects kTabMarginObjects{"TabMarginWnd", "TabMarginWndOKPushButton",
+                                     "TabMarginWndCancelPushButton",
+                                     "TabMarginWndDefaultPushButton", "TabMarginWndHelpPushButton"};
+const SheetObjects kBookletObjects{
+    "BookletMarginWnd", "BookletMarginWndOKPushButton", "BookletMarginWndCancelPushButton",
+    "BookletMarginWndDefaultPushButton", "BookletMarginWndHelpPushButton"};
+const SheetObjects kNumInSeqObjects{"NumberInSeqWnd", "NumInSeqWndOKPushButton",
+                                    "NumInSeqWndCancelPushButton", "NumInSeqWndDefaultPushButton",
+                                    "NumInSeqWndHelpPushButton"};
+const SheetObjects kOffsetPagesObjects{"OffsetStackingPagesWnd", "OffsetStackingPagesWndOKButton",
+                                       "OffsetStackingPagesWndCancelButton",
+                                       "OffsetStackingPagesWndDefaultButton",
+                                       "OffsetStackingPagesWndHelpButton"};
+const SheetObjects kOffsetUnitsObjects{"OffsetStackingUnitsWnd", "OffsetStackingUnitsWndOKButton",
+                                       "OffsetStackingUnitsWndCancelButton",
+                                       "OffsetStackingUnitsWndDefaultButton",
+                                       "OffsetStackingUnitsWndHelpButton"};
+const SheetObjects kTrimmerObjects{"TrimmerWnd", "TrimmerWndOKPushButton",
+                                   "TrimmerWndCancelPushButton", "TrimmerWndDefaultPushButton",
+                                   "TrimmerWndHelpPushButton"};
+const SheetObjects kTrimmerTopLowerObjects{
+    "TrimmerTopLowerWnd", "TrimmerTopLowerWndOKPushButton", "TrimmerTopLowerWndCancelPushButton",
+    "TrimmerTopLowerWndDefaultPushButton", "TrimmerTopLowerWndHelpPushButton"};
+
+} // namespace
+
+// Each sheet's own controls go before its buttons when its sheet is filled in.
+PFSeparatorWnd::PFSeparatorWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd)
+    : PFSheet(nib, kSeparatorObjects, "Separator Window Title String", pane) {
+    AddSheetButtons(nib, kSeparatorObjects, kSeparatorCancelReset, "SpecifyPosition.htm", ppd);
+}
+
+PFTabMarginWnd::PFTabMarginWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd)
+    : PFSheet(nib, kTabMarginObjects, "Tab Margin Window Title String", pane) {
+    AddSheetButtons(nib, kTabMarginObjects, {}, "TabMarginShift.htm", ppd);
+}
+
+PFBookletMarginWnd::PFBookletMarginWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane,
+                                       ppd_file_t *ppd)
+    : PFSheet(nib, kBookletObjects, "Booklet Margin Window Title String", pane) {
+    AddSheetButtons(nib, kBookletObjects, {}, "Margins.htm", ppd);
+}
+
+PFNumInSequenceWnd::PFNumInSequenceWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane,
+                                       ppd_file_t *ppd)
+    : PFSheet(nib, kNumInSeqObjects, "Number In Sequence Window Title String", pane) {
+    AddSheetButtons(nib, kNumInSeqObjects, {}, "NumberInSequence.htm", ppd);
+}
+
+PFOffsetStackingPagesWnd::PFOffsetStackingPagesWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane,
+                                                   ppd_file_t *ppd)
+    : PFSheet(nib, kOffsetPagesObjects, "Offset Per Page Window Title String", pane) {
+    AddSheetButtons(nib, kOffsetPagesObjects, {}, "PageOffset.htm", ppd);
+}
+
+PFOffsetStackingUnitsWnd::PFOffsetStackingUnitsWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane,
+                                                   ppd_file_t *ppd)
+    : PFSheet(nib, kOffsetUnitsObjects, "Offset Per Copy Window Title String", pane) {
+    AddSheetButtons(nib, kOffsetUnitsObjects, {}, "PageOffset.htm", ppd);
+}
+
+PFTrimmerWnd::PFTrimmerWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd,
+                           platform::PDEPlugInCallback *)
+    : PFSheet(nib, kTrimmerObjects, "Trimmer Window Title String", pane) {
+    AddSheetButtons(nib, kTrimmerObjects, {}, "Trimmer.htm", ppd);
+}
+
+PFTrimmerTopLowerWnd::PFTrimmerTopLowerWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane,
+                                           ppd_file_t *ppd, platform::PDEPlugInCallback *)
+    : PFSheet(nib, kTrimmerTopLowerObjects, "Trimmer Window Title String", pane) {
+    AddSheetButtons(nib, kTrimmerTopLowerObjects, {}, "ThreeEdgeTrimmer.htm", ppd);
+}
+
+} // namespace qz::features

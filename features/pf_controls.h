@@ -1,0 +1,290 @@
+// The Features pane's rows, buttons and sheet shells. Rows made at run time carry their PPD
+// keyword as object name (their titles keyword + "Title"), so tests and the Qt backend find
+// them. The sheets' own controls come with their sheets; each sheet here has its window, its
+// title key and its OK, Cancel, Default and Help buttons.
+#pragma once
+
+#include "features_tables.h"
+
+#include <base_button.h>
+#include <check_box.h>
+#include <popup_control.h>
+#include <popup_win_in_panel.h>
+#include <static_text_ctrl_ext.h>
+
+#include <string>
+#include <vector>
+
+namespace qz::features {
+
+namespace ui = platform::ui;
+using controlkit::ControlPositionData;
+
+class PrintFeaturesPDE;
+
+// Names the row widget after the keyword, its title after keyword + "Title".
+void NameRowWidgets(controlkit::BaseControl &row, const char *keyword,
+                    controlkit::PPDStaticTextCtrlExt *title);
+
+// --- Rows -------------------------------------------------------------------------------------
+
+class PFBasePPDPopupListExt : public controlkit::PPDPopupControlExt {
+  public:
+    using PPDPopupControlExt::PPDPopupControlExt;
+    bool InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd) override;
+};
+
+class PFList : public PFBasePPDPopupListExt {
+  public:
+    using PFBasePPDPopupListExt::PFBasePPDPopupListExt;
+};
+
+// A list with a ticket key of its own and a tag given to its UI control.
+class PFListExt : public PFList {
+  public:
+    template <class... Args>
+    explicit PFListExt(controlkit::ControlID tag, Args &&...args)
+        : PFList(std::forward<Args>(args)...), tag_(tag) {}
+    bool InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd) override;
+    [[nodiscard]] controlkit::ControlID GetTag() const { return tag_; }
+
+  private:
+    controlkit::ControlID tag_;
+};
+
+class PFCoverList : public PFListExt {
+  public:
+    using PFListExt::PFListExt;
+};
+
+class PFCoverTypeList : public PFList {
+  public:
+    template <class... Args>
+    explicit PFCoverTypeList(controlkit::ControlList bring, Args &&...args)
+        : PFList(std::forward<Args>(args)...), bring_(bring) {}
+    [[nodiscard]] controlkit::ControlList GetBringList() const { return bring_; }
+
+  private:
+    controlkit::ControlList bring_;
+};
+
+class PFEjectOptionsListCtrl : public PFList {
+  public:
+    using PFList::PFList;
+};
+
+class KPFTRIMMERLISTCTRL : public PFListExt {
+  public:
+    using PFListExt::PFListExt;
+};
+
+class PFOffsetStackingListCtrl : public PFListExt {
+  public:
+    using PFListExt::PFListExt;
+};
+
+class PFCheckBox : public controlkit::PPDCheckBoxExt {
+  public:
+    using PPDCheckBoxExt::PPDCheckBoxExt;
+    bool InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd) override;
+};
+
+class PFCheckBoxExt : public PFCheckBox {
+  public:
+    using PFCheckBox::PFCheckBox;
+};
+
+// A check box of the pane's own (no PPD option), made in the group box with its tag.
+class PFNonPPDCheckBox : public controlkit::CheckBox {
+  public:
+    PFNonPPDCheckBox(const controlkit::CheckBoxIniData *ini,
+                     const controlkit::ConstraintInfo *constraints,
+                     const controlkit::AccessInfo *access, controlkit::ControlID tag,
+                     int indexInPanel, int group, ui::GroupBox *box,
+                     const ControlPositionData *position);
+    bool InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd) override;
+    int GetSummaryText(controlkit::SummaryDictionary *dictionary,
+                       controlkit::SummaryOrder *order) override;
+
+  private:
+    controlkit::ControlID tag_;
+    int indexInPanel_;
+    ui::GroupBox *box_;
+    const ControlPositionData *position_;
+    const platform::Bundle *bundle_ = nullptr;
+};
+
+// The page menu: its items are the page titles; picking one shows that page's controls.
+class PFGroupList : public controlkit::PopupControl {
+  public:
+    PFGroupList(ui::Widget *control, PrintFeaturesPDE *pane);
+    bool InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd) override;
+    bool UIEventHandler() override;
+    // The menu keeps the page it shows; it has no value of its own to show.
+    bool SetControlValueToUI() override { return true; }
+    int GetSummaryText(controlkit::SummaryDictionary *, controlkit::SummaryOrder *) override {
+        return 0;
+    }
+    void PPDCtrlShow() override {}
+    void PPDCtrlHide() override {}
+
+  private:
+    PrintFeaturesPDE *pane_;
+};
+
+// --- Buttons ----------------------------------------------------------------------------------
+
+class PFSetupButtonBase : public controlkit::BaseButton {
+  public:
+    explicit PFSetupButtonBase(PrintFeaturesPDE *pane) : pane_(pane) {}
+
+  protected:
+    PrintFeaturesPDE *pane_;
+};
+
+class PFSepSetupButton final : public PFSetupButtonBase {
+  public:
+    using PFSetupButtonBase::PFSetupButtonBase;
+    bool UIEventHandler() override;
+};
+class PFTabSetupButton final : public PFSetupButtonBase {
+  public:
+    using PFSetupButtonBase::PFSetupButtonBase;
+    bool UIEventHandler() override;
+};
+class PFBookletSetupButton final : public PFSetupButtonBase {
+  public:
+    using PFSetupButtonBase::PFSetupButtonBase;
+    bool UIEventHandler() override;
+};
+class PFNumInSeqButton final : public PFSetupButtonBase {
+  public:
+    using PFSetupButtonBase::PFSetupButtonBase;
+    bool UIEventHandler() override;
+};
+class PFOffsetStackingButton final : public PFSetupButtonBase {
+  public:
+    using PFSetupButtonBase::PFSetupButtonBase;
+    bool UIEventHandler() override;
+};
+class PFTrimmerSetupButton final : public PFSetupButtonBase {
+  public:
+    using PFSetupButtonBase::PFSetupButtonBase;
+    bool UIEventHandler() override;
+};
+
+class PFSheet;
+
+class PFWndOKButton final : public controlkit::BaseButton {
+  public:
+    explicit PFWndOKButton(PFSheet *sheet) : sheet_(sheet) {}
+    bool UIEventHandler() override;
+
+  private:
+    PFSheet *sheet_;
+};
+
+class PFWndCancelButton final : public controlkit::BaseButton {
+  public:
+    PFWndCancelButton(PFSheet *sheet, controlkit::ControlList resetTags)
+        : sheet_(sheet), resetTags_(resetTags) {}
+    bool UIEventHandler() override;
+    // What the last click reported: true when every control agreed to the cancel.
+    [[nodiscard]] bool LastResult() const { return lastResult_; }
+
+  private:
+    PFSheet *sheet_;
+    controlkit::ControlList resetTags_;
+    bool lastResult_ = true;
+};
+
+class PFWndRestoreDefaultButton final : public controlkit::BaseButton {
+  public:
+    explicit PFWndRestoreDefaultButton(PFSheet *sheet) : sheet_(sheet) {}
+    bool UIEventHandler() override;
+
+  private:
+    PFSheet *sheet_;
+};
+
+class PHelpButton final : public controlkit::BaseButton {
+  public:
+    PHelpButton(std::string helpFile, ppd_file_t *ppd);
+    bool UIEventHandler() override;
+    [[nodiscard]] const std::string &GetHelpFile() const { return helpFile_; }
+
+  private:
+    std::string helpFile_;
+};
+
+// --- Sheets -----------------------------------------------------------------------------------
+
+// Object names of one sheet in the interface file.
+struct SheetObjects {
+    const char *window;
+    const char *ok;
+    const char *cancel;
+    const char *restoreDefault;
+    const char *help;
+};
+
+// A setting sheet of the pane. Its own controls are added by the sheet's class before the four
+// buttons (AddSheetButtons).
+class PFSheet : public controlkit::PopupWinInPanel {
+  public:
+    PFSheet(ui::InterfaceFile &nib, const SheetObjects &objects, std::string_view titleKey,
+            PrintFeaturesPDE *pane);
+
+    // Shows the stored values and runs the window modally; 0 without a window.
+    int ActivateWindow();
+    // OK: false (sheet left open) when a control refused its value.
+    bool CommitFromOK();
+    // Cancel: true when every control agreed.
+    bool CancelFromButton(controlkit::ControlList resetTags);
+    [[nodiscard]] PrintFeaturesPDE *GetPane() const { return pane_; }
+
+  protected:
+    void AddSheetButtons(ui::InterfaceFile &nib, const SheetObjects &objects,
+                         controlkit::ControlList cancelResetTags, std::string helpFile,
+                         ppd_file_t *ppd);
+
+  private:
+    PrintFeaturesPDE *pane_;
+};
+
+class PFSeparatorWnd final : public PFSheet {
+  public:
+    PFSeparatorWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd);
+};
+class PFTabMarginWnd final : public PFSheet {
+  public:
+    PFTabMarginWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd);
+};
+class PFBookletMarginWnd final : public PFSheet {
+  public:
+    PFBookletMarginWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd);
+};
+class PFNumInSequenceWnd final : public PFSheet {
+  public:
+    PFNumInSequenceWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd);
+};
+class PFOffsetStackingPagesWnd final : public PFSheet {
+  public:
+    PFOffsetStackingPagesWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd);
+};
+class PFOffsetStackingUnitsWnd final : public PFSheet {
+  public:
+    PFOffsetStackingUnitsWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd);
+};
+class PFTrimmerWnd final : public PFSheet {
+  public:
+    PFTrimmerWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd,
+                 platform::PDEPlugInCallback *host);
+};
+class PFTrimmerTopLowerWnd final : public PFSheet {
+  public:
+    PFTrimmerTopLowerWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd,
+                         platform::PDEPlugInCallback *host);
+};
+
+} // namespace qz::features

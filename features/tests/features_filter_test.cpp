@@ -1,0 +1,124 @@
+// What the user picks on the Features pane reaches the real filter: the host's option string
+// after the pane printed, handed to QZACMMCFilter with the full product's PPD.
+#include "document_fixture.h"
+
+#include <dialog_host.h>
+#include <job_options.h>
+#include <pde_interfaces.h>
+#include <ui_headless.h>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+extern char **environ;
+
+namespace qz::features {
+namespace {
+
+namespace fs = std::filesystem;
+namespace ui = platform::ui;
+
+const fs::path kFullPPD = fs::path(QZ_SOURCE_DIR) / "resources/ppd/qz-office-c75f.ppd";
+
+// Runs the filter on `input` with the options; its standard output, or "" when it failed.
+std::string RunFilter(const fs::path &dir, const std::string &options, const fs::path &input) {
+    const fs::path out = dir / "job.out";
+    std::ofstream(dir / "qzdriver.conf") << "jobcopy-marker = " << (dir / "none").string() << "\n";
+    std::vector<std::string> env;
+    for (char **e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        if (name != "PPD" && name != "TMPDIR" && name != "QZ_DRIVER_CONF")
+            env.push_back(entry);
+    }
+    env.push_back("PPD=" + kFullPPD.string());
+    env.push_back("TMPDIR=" + dir.string());
+    env.push_back("QZ_DRIVER_CONF=" + (dir / "qzdriver.conf").string());
+    const std::vector<std::string> args = {"QZACMMCFilter", "7",           "taro", "Booklet", "1",
+                                           options,         input.string()};
+    std::vector<char *> argv, envp;
+    for (const std::string &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const std::string &e : env)
+        envp.push_back(const_cast<char *>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, (dir / "job.err").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    const int spawned =
+        posix_spawn(&pid, QZ_FILTER_PROGRAM, &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return {};
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    std::ifstream in(out, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(FeaturesToFilter, BookletCoverAndStapleReachTheJobTicket) {
+    ui::HeadlessToolkit kit;
+    ui::setApplicationToolkit(&kit);
+    char pattern[] = "/tmp/qz-features-filter-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path dir = pattern;
+
+    std::string error;
+    auto host = host::PrintDialogHost::create("FeaturesQueue", kFullPPD, error);
+    ASSERT_TRUE(host) << error;
+    host::PrintDialog dialog(std::move(host));
+    ASSERT_TRUE(dialog.addBundle(QZ_FEATURES_BUNDLE, error)) << error;
+    ASSERT_EQ(dialog.offerPanels(), 1u);
+    platform::PDEPanel &pane = *dialog.panels().front();
+    (void)pane.supportedPPDOptionKeys();
+    ASSERT_TRUE(pane.restoreValuesAndReturnError());
+    pane.willShow();
+    ui::View *view = pane.panelView();
+    auto popup = [&](const char *name) {
+        return ui::widget_cast<ui::PopUpButton>(view->findByName(name));
+    };
+    ui::PopUpButton *pages = popup("printFeatureGroupList");
+    ASSERT_TRUE(pages->userSelectItem(2)); // Layout
+    ASSERT_TRUE(popup("QZSignature")->userSelectItem(1));
+    ASSERT_TRUE(ui::widget_cast<ui::CheckBox>(view->findByName("BookletMarginCheckBox"))->click());
+    ASSERT_TRUE(pages->userSelectItem(1)); // Covers and Separators
+    ASSERT_TRUE(popup("QZIntCoverSheet")->userSelectItem(1));
+    ASSERT_TRUE(pages->userSelectItem(3)); // Finishing 1
+    ASSERT_TRUE(popup("QZStaple")->userSelectItem(2));
+    ASSERT_TRUE(pane.shouldPrint());
+
+    const std::string options =
+        host::JobOptionString(dialog.host().ppdFile(), *dialog.host().printSettings());
+    EXPECT_NE(options.find("QZSignature=\"LeftSig\""), std::string::npos) << options;
+    const fs::path input = dir / "in.pdf";
+    qztest::writePdf(input.string(), {qztest::kA4, qztest::kA4});
+    const std::string job = RunFilter(dir, options, input);
+    ASSERT_FALSE(job.empty()) << options;
+    for (const char *line :
+         {"<ImpositionTemplate>BookletSignature</ImpositionTemplate>",
+          "<ImpositionGutterCreepX>0</ImpositionGutterCreepX>", "<CoverFront>",
+          "<MediaLocation>Tray1</MediaLocation>", "<Finishing>StapleTopRight</Finishing>",
+          "<Finishing>BindLeftPortrait</Finishing>"})
+        EXPECT_NE(job.find(line), std::string::npos) << line;
+    fs::remove_all(dir);
+    ui::setApplicationToolkit(nullptr);
+}
+
+} // namespace
+} // namespace qz::features

@@ -1,0 +1,298 @@
+#!/usr/bin/env bash
+# The packages on this machine, the way a user meets them: builds them (package.sh), installs
+# them with apt-get, adds a queue on the system's CUPS with a file: device, prints a PDF and a
+# text file, checks the job streams, reinstalls (the settings file keeps its seeds), removes
+# the queue, purges, and checks nothing of ours is left.
+#
+#   package_test.sh [--build-dir DIR]     DIR: passed to package.sh (reuse a finished build)
+#
+# Needs root. It changes the system's CUPS (FileDevice, a queue, its own cupsd when none runs)
+# and the driver settings file; it puts all of it back at the end, also when a check fails:
+# /etc/cups, CUPS's spool, cache and logs, /etc/qz, packages it installed, the scheduler.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+[ "$(id -u)" -eq 0 ] || { echo "package_test: needs root" >&2; exit 2; }
+package_args=("$@")
+
+queue=qztest
+# cups-driverd names the PPDs of /usr/share/ppd by the LSB scheme.
+ppd_name=lsb/usr/qz/qz-office-c30.ppd
+out_dir=/var/spool/qz
+out=$out_dir/out.prn
+conf=/etc/qz/qzdriver.conf
+our_packages=(qzdriver qzdriver-dialog)
+# The system scheduler, not a private one another test may be running.
+export CUPS_SERVER=/run/cups/cups.sock
+apt_get=(apt-get -y -q -o DPkg::Lock::Timeout=600)
+export DEBIAN_FRONTEND=noninteractive
+
+fail() {
+  echo "package_test: FAIL: $*" >&2
+  exit 1
+}
+step() { echo "== $*"; }
+
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -qv "not-installed"; }
+for p in "${our_packages[@]}"; do
+  if installed "$p"; then
+    echo "package_test: $p is on this machine already; not touching it" >&2
+    exit 2
+  fi
+done
+
+bash "$top/scripts/package.sh" "${package_args[@]}"
+mapfile -t debs < <(ls "$top"/build-package/*.deb)
+[ ${#debs[@]} -gt 0 ] || fail "no packages in build-package/"
+
+# ---- what we change, and how it is put back
+state=$(mktemp -d /tmp/qz-package-test-XXXXXX)
+saved_dirs=(etc/cups var/spool/cups var/cache/cups var/log/cups)
+cupsd_pid=
+cups_was_running=0
+made_out_dir=0
+cups_touched=0
+keep_state=0
+made_qz_dir=0
+extra_packages=()
+scheduler_up() { lpstat -r 2>/dev/null | grep -q "is running"; }
+
+start_cupsd() {
+  mkdir -p /run/cups
+  setsid /usr/sbin/cupsd -f >"$state/cupsd.out" 2>&1 </dev/null &
+  cupsd_pid=$!
+  for _ in $(seq 1 100); do
+    scheduler_up && return 0
+    kill -0 "$cupsd_pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  cat "$state/cupsd.out" >&2
+  fail "the system cupsd did not start"
+}
+stop_cupsd() {
+  if [ -n "$cupsd_pid" ]; then
+    kill "$cupsd_pid" 2>/dev/null || true
+    for _ in $(seq 1 100); do kill -0 "$cupsd_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$cupsd_pid" 2>/dev/null || true
+    wait "$cupsd_pid" 2>/dev/null || true
+    cupsd_pid=
+  fi
+}
+# The pid of a running system cupsd: the one listening on the system's socket.
+system_cupsd_pid() {
+  ss -xlpn 2>/dev/null | grep -F "/run/cups/cups.sock " | grep -o 'pid=[0-9]*' | head -1 | cut -d= -f2
+}
+stop_system_cups() {
+  if [ -d /run/systemd/system ]; then
+    systemctl stop cups.service cups.socket cups.path 2>/dev/null || true
+    return
+  fi
+  local pid
+  pid=$(system_cupsd_pid)
+  [ -n "$pid" ] || fail "cannot tell which process is the system cupsd"
+  kill "$pid"
+  for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.1; done
+  fail "the system cupsd did not stop"
+}
+start_system_cups() {
+  if [ -d /run/systemd/system ]; then
+    systemctl start cups.service
+  else
+    /usr/sbin/cupsd
+  fi
+}
+
+restore() {
+  local status=$?
+  set +e
+  trap - EXIT INT TERM
+  echo "== restoring the system"
+  if scheduler_up; then
+    cancel -a "$queue" 2>/dev/null
+    lpadmin -x "$queue" 2>/dev/null
+  fi
+  local p present=()
+  for p in "${our_packages[@]}"; do
+    if installed "$p"; then present+=("$p"); fi
+  done
+  [ ${#present[@]} -eq 0 ] || "${apt_get[@]}" purge "${present[@]}" >/dev/null
+  [ ${#extra_packages[@]} -eq 0 ] || "${apt_get[@]}" purge "${extra_packages[@]}" >/dev/null
+  # The scheduler's state: stop ours, put its folders back, start the system's again if it ran.
+  stop_cupsd
+  if [ "$cups_touched" -eq 1 ]; then
+    if [ -f "$state/cups.tar" ] && mkdir "$state/restore" &&
+      tar -C "$state/restore" -xpf "$state/cups.tar"; then
+      local d
+      for d in "${saved_dirs[@]}"; do
+        [ -d "$state/restore/$d" ] || continue
+        rm -rf "/${d:?}" && cp -a "$state/restore/$d" "/$d"
+      done
+    else
+      echo "package_test: could not put /etc/cups back; its copy is in $state/cups.tar" >&2
+      keep_state=1
+    fi
+    [ "$cups_was_running" -eq 0 ] || start_system_cups
+  fi
+  # The settings file of the machine, and our folders.
+  if [ -e "$state/qzdriver.conf" ]; then
+    mkdir -p "$(dirname "$conf")"
+    cp -a "$state/qzdriver.conf" "$conf"
+  elif [ "$made_qz_dir" -eq 1 ]; then
+    rm -f "$conf"
+    rmdir /etc/qz 2>/dev/null
+  fi
+  if [ "$made_out_dir" -eq 1 ]; then
+    rm -rf "$out_dir"
+  else
+    rm -f "$out"
+  fi
+  [ "$keep_state" -eq 1 ] || rm -rf "$state"
+  if [ "$status" -eq 0 ]; then echo "package_test: PASS"; else echo "package_test: FAIL ($status)"; fi
+  exit "$status"
+}
+trap restore EXIT
+trap 'exit 130' INT TERM
+
+step "saving the system's CUPS state and driver settings"
+if scheduler_up; then cups_was_running=1; fi
+if [ "$cups_was_running" -eq 1 ]; then
+  if lpstat -p "$queue" >/dev/null 2>&1; then fail "a queue $queue exists already"; fi
+fi
+tar -C / -cpf "$state/cups.tar" "${saved_dirs[@]}" 2>/dev/null ||
+  tar -C / -cpf "$state/cups.tar" etc/cups
+if [ -e "$conf" ] || [ -L "$conf" ]; then
+  cp -a "$conf" "$state/qzdriver.conf"
+  rm -f "$conf"
+fi
+[ -d /etc/qz ] || made_qz_dir=1
+[ -d "$out_dir" ] || made_out_dir=1
+
+step "install: apt-get install ${debs[*]##*/}"
+mapfile -t extra_packages < <("${apt_get[@]}" -s install "${debs[@]}" | awk '/^Inst /{print $2}' |
+  grep -vxF -e qzdriver -e qzdriver-dialog || true)
+[ ${#extra_packages[@]} -eq 0 ] || echo "   also installs ${extra_packages[*]} (removed again at the end)"
+"${apt_get[@]}" install "${debs[@]}" >"$state/apt.log" 2>&1 || { cat "$state/apt.log" >&2; fail "apt-get install"; }
+
+filter=/usr/lib/cups/filter/QZACMMCFilter
+[ -x "$filter" ] || fail "no filter at $filter"
+[ "$(stat -c '%a %U %G' "$filter")" = "755 root root" ] ||
+  fail "filter is $(stat -c '%a %U %G' "$filter"), CUPS wants 755 root root"
+for ppd in /usr/share/ppd/qz/*.ppd; do
+  cupstestppd -q "$ppd" || { cupstestppd "$ppd"; fail "cupstestppd $ppd"; }
+done
+# Every installed module and program finds the platform library in its private folder.
+while IFS= read -r -d '' elf; do
+  if ldd "$elf" | grep -q "not found"; then ldd "$elf"; fail "$elf misses a library"; fi
+done < <(find /usr/lib/qz /usr/lib/*/qz /usr/bin/qzprint -type f \( -name '*.so' -o -name qzprint \) -print0 2>/dev/null)
+if ls /usr/lib/*/libqz_platform* /usr/lib/libqz_platform* >/dev/null 2>&1; then
+  fail "the platform library is in the public library path"
+fi
+
+step "driver settings: made by postinst, device key set with qz-driver-settings"
+[ -f "$conf" ] || fail "postinst made no $conf"
+[ "$(stat -c '%a %U' "$conf")" = "644 root" ] || fail "$conf is $(stat -c '%a %U' "$conf")"
+seeds() { grep -E '^seed[123] = ' "$conf"; }
+[ "$(seeds | wc -l)" -eq 3 ] || fail "$conf has no three seeds"
+seeds_before=$(seeds)
+qz-driver-settings --device-key Qzts
+grep -qx 'xspkey = Qzts' "$conf" || fail "device key not set"
+[ "$(seeds)" = "$seeds_before" ] || fail "setting the device key changed the seeds"
+if qz-driver-settings --device-key Q2 2>/dev/null; then fail "a bad device key was taken"; fi
+
+step "queue: the system's cupsd with file: devices allowed for this test"
+cups_touched=1
+if [ "$cups_was_running" -eq 1 ]; then stop_system_cups; fi
+echo "FileDevice Yes" >>/etc/cups/cups-files.conf
+start_cupsd
+install -d -m 0755 "$out_dir"
+lpinfo -m | grep -q "^$ppd_name " || fail "lpinfo -m does not list $ppd_name"
+lpadmin -p "$queue" -E -v "file://$out" -m "$ppd_name"
+
+work="$state/work"
+mkdir -p "$work"
+chmod 0755 "$state" "$work"
+cat >"$work/raw.pdf" <<'PDF'
+%PDF-1.4
+1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj
+2 0 obj << /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >> endobj
+3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R
+  /Resources << /Font << /F1 7 0 R >> >> >> endobj
+4 0 obj << /Length 46 >> stream
+BT /F1 24 Tf 72 760 Td (Package test, 1) Tj ET
+endstream endobj
+5 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 6 0 R
+  /Resources << /Font << /F1 7 0 R >> >> >> endobj
+6 0 obj << /Length 46 >> stream
+BT /F1 24 Tf 72 760 Td (Package test, 2) Tj ET
+endstream endobj
+7 0 obj << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> endobj
+trailer << /Size 8 /Root 1 0 R >>
+%%EOF
+PDF
+qpdf --warning-exit-0 "$work/raw.pdf" "$work/two-pages.pdf" 2>/dev/null
+printf 'A plain text job through the installed driver.\n' >"$work/note.txt"
+chmod 0644 "$work"/*
+
+# Prints FILE on the queue, waits for the job to finish, checks the job stream it left: PJL
+# header, job ticket, a PDF of PAGES pages, PJL trailer.
+print_and_check() {
+  local file=$1 pages=$2 job
+  rm -f "$out"
+  job=$(lp -d "$queue" -t "package test" "$file" | grep -o "$queue-[0-9]*")
+  [ -n "$job" ] || fail "lp gave no job for $file"
+  for _ in $(seq 1 240); do
+    lpstat -W completed -o "$queue" | grep -q "^$job " && break
+    if lpstat -p "$queue" | grep -q disabled; then
+      grep -a "\[Job ${job##*-}\]" /var/log/cups/error_log | tail -20 >&2
+      fail "the queue stopped on $file: $(lpstat -p "$queue" -l | tail -n +2)"
+    fi
+    sleep 0.5
+  done
+  lpstat -W completed -o "$queue" | grep -q "^$job " || fail "job $job did not complete"
+  [ -s "$out" ] || fail "job $job left no stream"
+  local uel=$'\x1b%-12345X'
+  [ "$(head -c 13 "$out")" = "${uel}@PJL" ] || fail "job $job: stream does not start with the PJL header"
+  grep -aq "^@PJL JOB" "$out" || fail "job $job: no @PJL JOB in the header"
+  local ticket_at ticket_end pdf_at trailer_at
+  ticket_at=$(grep -abo '<?xml' "$out" | head -1 | cut -d: -f1)
+  ticket_end=$(grep -abo '</PwgPrintJobTicket>' "$out" | head -1 | cut -d: -f1)
+  pdf_at=$(grep -abo '%PDF-' "$out" | head -1 | cut -d: -f1)
+  trailer_at=$(grep -abo "${uel}@PJL COMMENT KVJOBINFO" "$out" | tail -1 | cut -d: -f1)
+  [ -n "$ticket_at" ] && [ -n "$ticket_end" ] && [ -n "$pdf_at" ] && [ -n "$trailer_at" ] ||
+    fail "job $job: stream lacks a part (ticket ${ticket_at:-none}, PDF ${pdf_at:-none}, trailer ${trailer_at:-none})"
+  [ "$ticket_at" -lt "$ticket_end" ] && [ "$ticket_end" -lt "$pdf_at" ] &&
+    [ "$pdf_at" -lt "$trailer_at" ] || fail "job $job: stream parts out of order"
+  tail -c +$((trailer_at + 1)) "$out" | grep -aq "^@PJL EOJ" || fail "job $job: trailer without @PJL EOJ"
+  head -c "$trailer_at" "$out" | tail -c +$((pdf_at + 1)) >"$work/doc.pdf"
+  qpdf --check "$work/doc.pdf" >/dev/null 2>&1 || fail "job $job: the document is not a sound PDF"
+  local n
+  n=$(qpdf --show-npages "$work/doc.pdf")
+  [ "$n" -eq "$pages" ] || fail "job $job: $n pages, expected $pages"
+  echo "   $job: $(stat -c %s "$out") bytes: PJL header, ticket, PDF of $n pages, trailer"
+}
+step "print a PDF and a text file"
+print_and_check "$work/two-pages.pdf" 2
+print_and_check "$work/note.txt" 1
+
+step "reinstall: the settings file keeps its seeds and device key"
+sum_before=$(sha256sum "$conf")
+"${apt_get[@]}" install --reinstall "${debs[@]}" >"$state/apt.log" 2>&1 || { cat "$state/apt.log" >&2; fail "reinstall"; }
+[ "$(sha256sum "$conf")" = "$sum_before" ] || fail "reinstalling changed $conf"
+
+step "remove the queue, purge the packages"
+lpadmin -x "$queue"
+scheduler_up || fail "CUPS stopped when the queue was removed"
+mapfile -t names < <(for d in "${debs[@]}"; do dpkg-deb -f "$d" Package; done)
+"${apt_get[@]}" purge "${names[@]}" >"$state/apt.log" 2>&1 || { cat "$state/apt.log" >&2; fail "purge"; }
+for p in "${names[@]}"; do
+  if installed "$p"; then fail "$p still known to dpkg after purge"; fi
+done
+left=()
+for path in "$filter" /usr/share/ppd/qz /usr/lib/qz /usr/lib/*/qz /usr/sbin/qz-driver-settings \
+  /usr/bin/qzprint /usr/share/applications/qzprint.desktop /usr/share/doc/qzdriver \
+  /usr/share/doc/qzdriver-dialog "$conf" /etc/qz; do
+  if [ -e "$path" ]; then left+=("$path"); fi
+done
+[ ${#left[@]} -eq 0 ] || fail "left after purge: ${left[*]}"
+scheduler_up || fail "CUPS is not running after the purge"
+if lpinfo -m | grep -q "^lsb/usr/qz/"; then fail "lpinfo -m still lists our PPDs"; fi
+echo "   nothing of ours is left; CUPS runs"

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Renders every pane and sheet of the project with the Qt backend into docs/screenshots/*.png
+# (offscreen: no display needed). The demonstration pane and its sheet come from the Qt run of
+# its whole life; a plug-in bundle's panes and sheets are listed in PANES below.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$top/build}
+out=$top/docs/screenshots
+export QT_QPA_PLATFORM=offscreen
+
+# One line per plug-in bundle: picture name, bundle folder (relative to the build folder), PPD
+# (relative to the tree; may be empty), locale (default C.UTF-8, English texts).
+PANES=(
+  "features features/Features.plugin resources/ppd/qz-office-c75f.ppd"
+  "account account/Account.plugin resources/ppd/qz-account-c40.ppd"
+  "account-ja account/Account.plugin resources/ppd/qz-account-c40j.ppd ja_JP.UTF-8"
+)
+
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j "$(nproc)" --target qt_backend_tests qz_pane_screenshots
+mkdir -p "$out"
+
+QZ_SCREENSHOT_DIR=$out "$build/platform/qt/tests/qt_backend_tests" \
+  --gtest_filter='Backends/PaneParity.DemoPaneWholeLife/Qt' --gtest_brief=1
+
+[ ${#PANES[@]} -eq 0 ] || cmake --build "$build" -j "$(nproc)"
+for entry in "${PANES[@]}"; do
+  read -r name bundle ppd locale <<<"$entry"
+  LC_ALL=${locale:-C.UTF-8} "$build/platform/qt/qz_pane_screenshots" "$out" "$name" "$build/$bundle" \
+    ${ppd:+"$top/$ppd"}
+done
+ls -1 "$out"
