@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <sstream>
@@ -62,11 +63,20 @@ class JBAPaneThroughHost : public AccountEnvironment {
     }
     void TearDown() override {
         platform::setAdministratorGroup("");
+        if (geteuid() == 0) {
+            EXPECT_EQ(setresuid(0, -1, -1), 0);
+        }
         AccountEnvironment::TearDown();
     }
 
-    // The test's user is or is not in the administrator group.
+    // The test's user is or is not in the administrator group. Root always counts, so as root
+    // the standard user is nobody's real user id (the effective one stays root, to come back).
     static void SetAdministrator(bool admin) {
+        if (geteuid() == 0) {
+            const auto nobody = platform::lookupUser("nobody");
+            ASSERT_TRUE(nobody);
+            ASSERT_EQ(setresuid(admin ? 0 : nobody->uid, -1, -1), 0);
+        }
         const auto user = platform::realUserName();
         const auto record = user ? platform::lookupUser(*user) : std::nullopt;
         const auto group = record ? platform::lookupGroup(record->primaryGroup) : std::nullopt;
