@@ -62,6 +62,8 @@ int main(int argc, char **argv) {
         }
         int index = 0;
         for (auto &panel : dialog.panels()) {
+            // As the dialog opens a pane: its values first (the first restore builds it).
+            (void)panel->restoreValuesAndReturnError();
             panel->willShow();
             ui::View *view = panel->panelView();
             ++index;
