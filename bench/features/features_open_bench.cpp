@@ -2,6 +2,7 @@
 // a user makes it, against libcups opening the same PPD.
 #include <constraint_table.h>
 #include <dialog_host.h>
+#include <features_tables.h>
 #include <pde_interfaces.h>
 #include <quick_xppd.h>
 #include <ui_headless.h>
@@ -22,91 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 namespace ui = qz::platform::ui;
 
-// Every keyword the pane can make a row or a page for.
-const char *const kPaneKeywords[] = {"MediaType",
-                                     "OutputBin",
-                                     "QZGrayBalance",
-                                     "QZHalftone",
-                                     "Smoothing",
-                                     "QZTonerSaver",
-                                     "QZTonerReductionRate",
-                                     "QZSaveBlankSheet",
-                                     "QZSlipSheet",
-                                     "QZSlipSheetMediaType",
-                                     "QZSlipSheetPrint",
-                                     "QZStaple",
-                                     "QZPunch",
-                                     "QZNumPunchHoles",
-                                     "QZIntCoverSheet",
-                                     "QZIntCoverSheetPrint",
-                                     "QZIntBackCoverSheet",
-                                     "QZIntSheetMediaType",
-                                     "QZFold",
-                                     "QZIntTabbedPaper",
-                                     "Jog",
-                                     "QZCustomPageSizeCorrection",
-                                     "QZMSILeadingEdge",
-                                     "QZSubPaperSelection",
-                                     "QZTwoRepeatPrint",
-                                     "QZMixSizePrint",
-                                     "QZMixSizeRotation",
-                                     "QZTabMarginShift",
-                                     "QZTabMarginShiftEx",
-                                     "QZTrimming",
-                                     "QZMTF",
-                                     "QZFType",
-                                     "QZIntSheet",
-                                     "QZMediaColor",
-                                     "QZInvalidateColorProfile",
-                                     "QZUncollateSeparator",
-                                     "QZForcedMediaType",
-                                     "QZTabNumberInSequence",
-                                     "QZJog",
-                                     "QZSquareFold",
-                                     "QZIgnoreTimeout",
-                                     "QZFrameMode",
-                                     "QZEjectOptions",
-                                     "QZSetTrapMode",
-                                     "QZSharpness",
-                                     "QZPBindPosition",
-                                     "QZPBindTrimming",
-                                     "QZPBindCutPageSize",
-                                     "QZPBindImagePosition",
-                                     "QZPBindCutPositionTop",
-                                     "QZPBindCutPositionFore",
-                                     "QZPBindPageSize",
-                                     "QZPBindCoverPageSize",
-                                     "QZPBindCoverMediaType",
-                                     "QZPBindCoverMediaColor",
-                                     "QZPBindCoverPaperTray",
-                                     "QZPBindRotationAdjustTop",
-                                     "QZPBindRotationAdjustBot",
-                                     "QZPBindRotationAdjustFore",
-                                     "QZPBindCutPageAdjustmentTB",
-                                     "QZPBindCutPageAdjustmentFore",
-                                     "QZPBindCutPositionAdjustmentTB",
-                                     "QZPBindCoverAdjustX",
-                                     "QZPBindCoverAdjustY",
-                                     "QZLineWeightAdjustment",
-                                     "QZContrast",
-                                     "QZFoldFirmly",
-                                     "QZCrease",
-                                     "QZCreaseDirection",
-                                     "QZStapleFree",
-                                     "QZHalftoneText",
-                                     "QZHalftoneGraphics",
-                                     "QZHalftonePhotos",
-                                     "QZSubPaperLayout",
-                                     "QZQuadBind",
-                                     "QZColorMode",
-                                     "QZPDFRasterizedMode",
-                                     "QZInputSlot",
-                                     "QZTurnPage",
-                                     "QZSignature",
-                                     "QZSigDrawOutline",
-                                     "QZSigSize",
-                                     "QZSigVol",
-                                     "QZMonochromePriority"};
 const char *const kBooleans[] = {"QZTonerSaver", "QZSaveBlankSheet", "QZTabMarginShiftEx",
                                  "QZTabNumberInSequence", "QZSigDrawOutline"};
 
@@ -124,7 +40,10 @@ struct Option {
 // them, about 3,000 choices and 10,000 UIConstraints drawn with a fixed seed.
 void WritePPD(const fs::path &path, const std::string &cacheFile) {
     std::vector<Option> options;
-    for (const char *keyword : kPaneKeywords) {
+    // Every keyword the pane can make a row or a page for: its mode's whole list.
+    for (const char *keyword : qz::features::ppdKeyArrayByMode00) {
+        if (keyword == nullptr || *keyword == '\0')
+            continue;
         bool boolean = false;
         for (const char *b : kBooleans)
             boolean = boolean || std::string_view(keyword) == b;
