@@ -32,20 +32,43 @@ class PFBasePPDPopupListExt : public controlkit::PPDPopupControlExt {
   public:
     using PPDPopupControlExt::PPDPopupControlExt;
     bool InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd) override;
+    using PPDPopupControl::SetValueToTicket;
+    // Hands a changed value to the host as its choice (WriteChoiceToHost); writes no ticket.
+    bool SetValueToTicket(platform::PrintSettings *settings, bool locked) override;
+
+  protected:
+    // Only for a value changed since the last write and within the choices: asks the host to
+    // mark that choice; true when it accepted, which clears the changed flag.
+    bool WriteChoiceToHost();
 };
 
+// A PPD row that also follows what else the job uses (paper, print type, special pages,
+// watermark; see pf_option_rules.cpp) and is held at its PPD default while a restore list
+// applies to it.
 class PFList : public PFBasePPDPopupListExt {
   public:
     using PFBasePPDPopupListExt::PFBasePPDPopupListExt;
+    int UpdateConflictsPanelControlFromPPD(ppd_file_t *ppd) override;
+    bool GetValueToPreset() override;
+    bool SetValueFromUIToControl() override;
+    int GetSummaryText(controlkit::SummaryDictionary *dictionary,
+                       controlkit::SummaryOrder *order) override;
+
+  protected:
+    // Sets the stored value back to the PPD default while a restore list holds the row.
+    void HoldAtDefault();
 };
 
-// A list with a ticket key of its own and a tag given to its UI control.
+// A list with a ticket key of its own and a tag given to its UI control. Its ticket is written
+// only after the host took the changed choice.
 class PFListExt : public PFList {
   public:
     template <class... Args>
     explicit PFListExt(controlkit::ControlID tag, Args &&...args)
         : PFList(std::forward<Args>(args)...), tag_(tag) {}
     bool InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd) override;
+    using PFList::SetValueToTicket;
+    bool SetValueToTicket(platform::PrintSettings *settings, bool locked) override;
     [[nodiscard]] controlkit::ControlID GetTag() const { return tag_; }
 
   private:
@@ -83,15 +106,32 @@ class PFOffsetStackingListCtrl : public PFListExt {
     using PFListExt::PFListExt;
 };
 
+// A boolean PPD row with the same rules as PFList.
 class PFCheckBox : public controlkit::PPDCheckBoxExt {
   public:
     using PPDCheckBoxExt::PPDCheckBoxExt;
     bool InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd) override;
+    int UpdateConflictsPanelControlFromPPD(ppd_file_t *ppd) override;
+    bool GetValueToPreset() override;
+    bool SetValueFromUIToControl() override;
+    int GetSummaryText(controlkit::SummaryDictionary *dictionary,
+                       controlkit::SummaryOrder *order) override;
+    using PPDCheckBoxExt::SetValueToTicket;
+    // Hands a changed value to the host as its choice; writes no ticket.
+    bool SetValueToTicket(platform::PrintSettings *settings, bool locked) override;
+
+  protected:
+    // As PFBasePPDPopupListExt::WriteChoiceToHost, for the choice the value stands for.
+    bool WriteChoiceToHost();
+    void HoldAtDefault();
 };
 
+// A check box row with a ticket key: written only after the host took the changed choice.
 class PFCheckBoxExt : public PFCheckBox {
   public:
     using PFCheckBox::PFCheckBox;
+    using PFCheckBox::SetValueToTicket;
+    bool SetValueToTicket(platform::PrintSettings *settings, bool locked) override;
 };
 
 // A check box of the pane's own (no PPD option), made in the group box with its tag.
@@ -105,6 +145,9 @@ class PFNonPPDCheckBox : public controlkit::CheckBox {
     bool InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd) override;
     int GetSummaryText(controlkit::SummaryDictionary *dictionary,
                        controlkit::SummaryOrder *order) override;
+    using CheckBox::SetValueToTicket;
+    // Off first while a constraint disables it; then always its ticket key.
+    bool SetValueToTicket(platform::PrintSettings *settings, bool locked) override;
 
   private:
     controlkit::ControlID tag_;
