@@ -120,5 +120,54 @@ TEST(FeaturesToFilter, BookletCoverAndStapleReachTheJobTicket) {
     ui::setApplicationToolkit(nullptr);
 }
 
+// Thick paper and a staple chosen before the pane opens; saving to a mailbox holds both rows at
+// their defaults, so neither reaches the job ticket.
+class HeldRowsToFilter : public ::testing::TestWithParam<bool> {};
+
+TEST_P(HeldRowsToFilter, MailboxPrintsMediaAndStapleAtTheirDefaults) {
+    const bool mailbox = GetParam();
+    ui::HeadlessToolkit kit;
+    ui::setApplicationToolkit(&kit);
+    char pattern[] = "/tmp/qz-features-held-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path dir = pattern;
+
+    std::string error;
+    auto host = host::PrintDialogHost::create("FeaturesQueue", kFullPPD, error);
+    ASSERT_TRUE(host) << error;
+    host::PrintDialog dialog(std::move(host));
+    ASSERT_TRUE(dialog.addBundle(QZ_FEATURES_BUNDLE, error)) << error;
+    ASSERT_EQ(dialog.offerPanels(), 1u);
+    ASSERT_TRUE(dialog.host().willChangePPDOptionKeyValue("MediaType", "ThickPaper"));
+    ASSERT_TRUE(dialog.host().willChangePPDOptionKeyValue("QZStaple", "UpperRightSinglePort"));
+    if (mailbox)
+        dialog.host().printSettings()->set(
+            "com.tamsolin.qd.jt.printsettings.pdf.jp.PrintTypeTicketKey", std::string("5"), false);
+    platform::PDEPanel &pane = *dialog.panels().front();
+    (void)pane.supportedPPDOptionKeys();
+    ASSERT_TRUE(pane.restoreValuesAndReturnError());
+    pane.willShow();
+    ASSERT_TRUE(pane.shouldPrint());
+
+    const std::string options =
+        host::JobOptionString(dialog.host().ppdFile(), *dialog.host().printSettings());
+    const fs::path input = dir / "in.pdf";
+    qztest::writePdf(input.string(), {qztest::kA4});
+    const std::string job = RunFilter(dir, options, input);
+    ASSERT_FALSE(job.empty()) << options;
+    EXPECT_EQ(job.find("MediaKey") == std::string::npos, mailbox) << job;
+    EXPECT_EQ(job.find("<MediaKey>Thick1</MediaKey>") != std::string::npos, !mailbox) << job;
+    EXPECT_EQ(job.find("<Finishing>StapleTopRight</Finishing>") != std::string::npos, !mailbox)
+        << job;
+    EXPECT_EQ(job.find("Staple") == std::string::npos, mailbox) << job;
+    fs::remove_all(dir);
+    ui::setApplicationToolkit(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(PrintType, HeldRowsToFilter, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return std::string(info.param ? "SaveToMailbox" : "Print");
+                         });
+
 } // namespace
 } // namespace qz::features
