@@ -277,6 +277,21 @@ TEST_F(RulesTest, UsedPaperGreysConflictingItemsUntilTheArraysEmpty) {
     EXPECT_TRUE(dialog.list("QZFold")->isItemEnabled(2));
 }
 
+TEST_F(RulesTest, UsedPaperDisablesACheckBoxThroughItsLastChoiceOnly) {
+    // Skip Blank Pages lists "False" first, Toner Save "True" first; A5 paper forbids "True" of
+    // both, but only the last choice of a box is tested against the paper in use.
+    Dialog dialog(PPDWithConstraints(
+        {"*PageSize A5 *QZSaveBlankSheet True", "*QZSaveBlankSheet True *PageSize A5",
+         "*PageSize A5 *QZTonerSaver True", "*QZTonerSaver True *PageSize A5"}));
+    dialog.set("pageSizeArrayTicket", List{"A5"});
+    dialog.open();
+    EXPECT_FALSE(dialog.enabled("QZSaveBlankSheet"));
+    EXPECT_TRUE(dialog.enabled("QZTonerSaver"));
+    dialog.set("pageSizeArrayTicket", List{"A4"});
+    dialog.reopen();
+    EXPECT_TRUE(dialog.enabled("QZSaveBlankSheet"));
+}
+
 struct InterposerCase {
     const char *name;
     Value interposer;
@@ -350,7 +365,7 @@ TEST_F(RulesTest, HoldStartingAfterTheUserChoseIsAppliedWhenPrinting) {
     ASSERT_TRUE(dialog.list("QZLineWeightAdjustment")->userSelectItem(1));
     dialog.page(3);
     ASSERT_TRUE(dialog.box("QZSaveBlankSheet")->click()); // "False" is its first choice
-    ASSERT_TRUE(dialog.pane().shouldPrint()); // written: nothing left to write for them
+    ASSERT_TRUE(dialog.pane().shouldPrint());             // written: nothing left to write for them
     EXPECT_EQ(dialog.marked("QZLineWeightAdjustment"), "On");
     EXPECT_EQ(dialog.marked("QZSaveBlankSheet"), "True");
     // Another pane sets a watermark and special pages; the user prints again without
