@@ -666,6 +666,26 @@ TEST_F(FeaturesTest, BookletMarginStepsBeepsAndReadsBackHalved) {
     });
 }
 
+TEST_F(FeaturesTest, DefaultBringsBackMillimetresAndTheirDefault) {
+    FeaturesDialog dialog(kFullPPD);
+    ASSERT_TRUE(dialog.open());
+    RunTabMarginSheet(dialog, kit_, [&] {
+        ASSERT_TRUE(OnSheet<ui::RadioButton>(kit_, "TabMarginEditWndInchesRadioBut")->click());
+        ASSERT_TRUE(OnSheet<ui::TextField>(kit_, "TabMarginInchTextEdit")->replaceText("0.10"));
+        ASSERT_TRUE(OnSheet<ui::Button>(kit_, "TabMarginWndDefaultPushButton")->click());
+        EXPECT_FALSE(OnSheet<ui::TextField>(kit_, "TabMarginMMTextEdit")->isHidden());
+        EXPECT_TRUE(OnSheet<ui::TextField>(kit_, "TabMarginInchTextEdit")->isHidden());
+        EXPECT_EQ(OnSheet<ui::TextField>(kit_, "TabMarginMMTextEdit")->text(), "12.7");
+        EXPECT_EQ(OnSheet<ui::TextField>(kit_, "TabMarginInchTextEdit")->text(), "0.50");
+        ASSERT_TRUE(OnSheet<ui::Button>(kit_, "TabMarginWndOKPushButton")->click());
+    });
+    ASSERT_TRUE(dialog.pane()->shouldPrint());
+    EXPECT_EQ(dialog.text(Ticket("TabMarginMMRadioTicket")), "1");
+    EXPECT_EQ(dialog.text(Ticket("TabMarginInchesRadioTicket")), "0");
+    EXPECT_EQ(dialog.text(Ticket("TabMarginMMShiftTicket")), "127");
+    EXPECT_EQ(dialog.text(Ticket("TabMarginInchesShiftTicket")), "50");
+}
+
 // The second layout has no auto-fit box on the booklet margin sheet.
 TEST_F(FeaturesTest, AutoFitIsHiddenWithTheSecondLayout) {
     FeaturesDialog dialog(kData / "layout-type02.ppd");
