@@ -1,5 +1,6 @@
 #include "pf_controls.h"
 
+#include "pf_margin_wnd.h"
 #include "print_features_pde.h"
 
 #include <bundle.h>
@@ -277,12 +278,6 @@ namespace {
 
 const SheetObjects kSeparatorObjects{"SeparatorWnd", "SepWndOKPushButton", "SepWndCancelPushButton",
                                      "SepWndDefaultPushButton", "SepWndHelpPushButton"};
-const SheetObjects kTabMarginObjects{"TabMarginWnd", "TabMarginWndOKPushButton",
-                                     "TabMarginWndCancelPushButton",
-                                     "TabMarginWndDefaultPushButton", "TabMarginWndHelpPushButton"};
-const SheetObjects kBookletObjects{
-    "BookletMarginWnd", "BookletMarginWndOKPushButton", "BookletMarginWndCancelPushButton",
-    "BookletMarginWndDefaultPushButton", "BookletMarginWndHelpPushButton"};
 const SheetObjects kNumInSeqObjects{"NumberInSeqWnd", "NumInSeqWndOKPushButton",
                                     "NumInSeqWndCancelPushButton", "NumInSeqWndDefaultPushButton",
                                     "NumInSeqWndHelpPushButton"};
@@ -307,17 +302,6 @@ const SheetObjects kTrimmerTopLowerObjects{
 PFSeparatorWnd::PFSeparatorWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd)
     : PFSheet(nib, kSeparatorObjects, "Separator Window Title String", pane) {
     AddSheetButtons(nib, kSeparatorObjects, kSeparatorCancelReset, "SpecifyPosition.htm", ppd);
-}
-
-PFTabMarginWnd::PFTabMarginWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd)
-    : PFSheet(nib, kTabMarginObjects, "Tab Margin Window Title String", pane) {
-    AddSheetButtons(nib, kTabMarginObjects, {}, "TabMarginShift.htm", ppd);
-}
-
-PFBookletMarginWnd::PFBookletMarginWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane,
-                                       ppd_file_t *ppd)
-    : PFSheet(nib, kBookletObjects, "Booklet Margin Window Title String", pane) {
-    AddSheetButtons(nib, kBookletObjects, {}, "Margins.htm", ppd);
 }
 
 PFNumInSequenceWnd::PFNumInSequenceWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane,

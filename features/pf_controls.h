@@ -299,14 +299,9 @@ class PFSeparatorWnd final : public PFSheet {
   public:
     PFSeparatorWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd);
 };
-class PFTabMarginWnd final : public PFSheet {
-  public:
-    PFTabMarginWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd);
-};
-class PFBookletMarginWnd final : public PFSheet {
-  public:
-    PFBookletMarginWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd);
-};
+// The margin sheets are in pf_margin_wnd.h.
+class PFTabMarginWnd;
+class PFBookletMarginWnd;
 class PFNumInSequenceWnd final : public PFSheet {
   public:
     PFNumInSequenceWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd);

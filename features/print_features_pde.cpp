@@ -1,5 +1,7 @@
 #include "print_features_pde.h"
 
+#include "pf_margin_wnd.h"
+
 #include <base_control.h>
 #include <bundle.h>
 #include <constraints.h>
