@@ -1,5 +1,7 @@
 #include "pf_controls.h"
 
+#include "pf_num_in_seq.h"
+#include "pf_separator.h"
 #include "print_features_pde.h"
 
 #include <bundle.h>
@@ -15,8 +17,6 @@ using controlkit::BaseControl;
 namespace {
 
 constexpr const char *kHelpTitleKey = "Help Viewer Title for Features";
-// The separator sheet's Cancel resets the separator list when the sheet's values are refused.
-constexpr controlkit::ControlID kSeparatorCancelReset[] = {IntSheetListCtrlID};
 
 } // namespace
 
@@ -35,13 +35,6 @@ void NameRowWidgets(BaseControl &row, const char *keyword,
 bool PFBasePPDPopupListExt::InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd) {
     const bool result = PPDPopupControlExt::InitializeCtrl(bundle, ppd);
     NameRowWidgets(*this, GetPPDKeyword(), GetTitleControl());
-    return result;
-}
-
-bool PFListExt::InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd) {
-    const bool result = PFList::InitializeCtrl(bundle, ppd);
-    if (GetControlPtr() != nullptr)
-        GetControlPtr()->setTag(tag_);
     return result;
 }
 
@@ -274,25 +267,12 @@ bool PFSheet::CancelFromButton(controlkit::ControlList resetTags) {
 
 namespace {
 
-const SheetObjects kSeparatorObjects{"SeparatorWnd", "SepWndOKPushButton", "SepWndCancelPushButton",
-                                     "SepWndDefaultPushButton", "SepWndHelpPushButton"};
 const SheetObjects kTabMarginObjects{"TabMarginWnd", "TabMarginWndOKPushButton",
                                      "TabMarginWndCancelPushButton",
                                      "TabMarginWndDefaultPushButton", "TabMarginWndHelpPushButton"};
 const SheetObjects kBookletObjects{
     "BookletMarginWnd", "BookletMarginWndOKPushButton", "BookletMarginWndCancelPushButton",
     "BookletMarginWndDefaultPushButton", "BookletMarginWndHelpPushButton"};
-const SheetObjects kNumInSeqObjects{"NumberInSeqWnd", "NumInSeqWndOKPushButton",
-                                    "NumInSeqWndCancelPushButton", "NumInSeqWndDefaultPushButton",
-                                    "NumInSeqWndHelpPushButton"};
-const SheetObjects kOffsetPagesObjects{"OffsetStackingPagesWnd", "OffsetStackingPagesWndOKButton",
-                                       "OffsetStackingPagesWndCancelButton",
-                                       "OffsetStackingPagesWndDefaultButton",
-                                       "OffsetStackingPagesWndHelpButton"};
-const SheetObjects kOffsetUnitsObjects{"OffsetStackingUnitsWnd", "OffsetStackingUnitsWndOKButton",
-                                       "OffsetStackingUnitsWndCancelButton",
-                                       "OffsetStackingUnitsWndDefaultButton",
-                                       "OffsetStackingUnitsWndHelpButton"};
 const SheetObjects kTrimmerObjects{"TrimmerWnd", "TrimmerWndOKPushButton",
                                    "TrimmerWndCancelPushButton", "TrimmerWndDefaultPushButton",
                                    "TrimmerWndHelpPushButton"};
@@ -303,11 +283,6 @@ const SheetObjects kTrimmerTopLowerObjects{
 } // namespace
 
 // Each sheet's own controls go before its buttons when its sheet is filled in.
-PFSeparatorWnd::PFSeparatorWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd)
-    : PFSheet(nib, kSeparatorObjects, "Separator Window Title String", pane) {
-    AddSheetButtons(nib, kSeparatorObjects, kSeparatorCancelReset, "SpecifyPosition.htm", ppd);
-}
-
 PFTabMarginWnd::PFTabMarginWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd)
     : PFSheet(nib, kTabMarginObjects, "Tab Margin Window Title String", pane) {
     AddSheetButtons(nib, kTabMarginObjects, {}, "TabMarginShift.htm", ppd);
@@ -317,24 +292,6 @@ PFBookletMarginWnd::PFBookletMarginWnd(ui::InterfaceFile &nib, PrintFeaturesPDE 
                                        ppd_file_t *ppd)
     : PFSheet(nib, kBookletObjects, "Booklet Margin Window Title String", pane) {
     AddSheetButtons(nib, kBookletObjects, {}, "Margins.htm", ppd);
-}
-
-PFNumInSequenceWnd::PFNumInSequenceWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane,
-                                       ppd_file_t *ppd)
-    : PFSheet(nib, kNumInSeqObjects, "Number In Sequence Window Title String", pane) {
-    AddSheetButtons(nib, kNumInSeqObjects, {}, "NumberInSequence.htm", ppd);
-}
-
-PFOffsetStackingPagesWnd::PFOffsetStackingPagesWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane,
-                                                   ppd_file_t *ppd)
-    : PFSheet(nib, kOffsetPagesObjects, "Offset Per Page Window Title String", pane) {
-    AddSheetButtons(nib, kOffsetPagesObjects, {}, "PageOffset.htm", ppd);
-}
-
-PFOffsetStackingUnitsWnd::PFOffsetStackingUnitsWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane,
-                                                   ppd_file_t *ppd)
-    : PFSheet(nib, kOffsetUnitsObjects, "Offset Per Copy Window Title String", pane) {
-    AddSheetButtons(nib, kOffsetUnitsObjects, {}, "PageOffset.htm", ppd);
 }
 
 PFTrimmerWnd::PFTrimmerWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd,
