@@ -32,23 +32,6 @@ constexpr controlkit::ControlID kSeparatorCancelReset[] = {IntSheetListCtrlID};
 const SheetObjects kSeparatorObjects{"SeparatorWnd", "SepWndOKPushButton", "SepWndCancelPushButton",
                                      "SepWndDefaultPushButton", "SepWndHelpPushButton"};
 
-const controlkit::TextIniData kSeparatorPageIni{"", "", 1, 99};
-
-controlkit::TextEditFilterData PageListFilter() {
-    controlkit::TextEditFilterData filter;
-    const std::int32_t ranges[3][2] = {{' ', ' '}, {',', ','}, {'0', '9'}};
-    for (controlkit::InputFilterData *set : {&filter.byteRanges, &filter.charRanges}) {
-        set->count = 3;
-        for (int i = 0; i < 3; ++i) {
-            set->ranges[i][0] = ranges[i][0];
-            set->ranges[i][1] = ranges[i][1];
-        }
-    }
-    filter.messageKey = "Message22c";
-    return filter;
-}
-const controlkit::TextEditFilterData kSeparatorPageFilter = PageListFilter();
-
 const controlkit::AccessInfo kSeparatorPageAccess{
     controlkit::kValueTypeText, controlkit::kValueTypeText,
     "com.tamsolin.qd.jt.printsettings.pdf.jp.SeparatorPageTicket", nullptr};
@@ -98,7 +81,24 @@ std::string Decimal(int value) {
     return std::to_string(value);
 }
 
+controlkit::TextEditFilterData PageListFilter() {
+    controlkit::TextEditFilterData filter;
+    const std::int32_t ranges[3][2] = {{' ', ' '}, {',', ','}, {'0', '9'}};
+    for (controlkit::InputFilterData *set : {&filter.byteRanges, &filter.charRanges}) {
+        set->count = 3;
+        for (int i = 0; i < 3; ++i) {
+            set->ranges[i][0] = ranges[i][0];
+            set->ranges[i][1] = ranges[i][1];
+        }
+    }
+    filter.messageKey = "Message22c";
+    return filter;
+}
+
 } // namespace
+
+const controlkit::TextIniData kSeparatorPageIni{"", "", 1, 99};
+const controlkit::TextEditFilterData kSeparatorPageFilter = PageListFilter();
 
 std::string PageListToStored(std::string_view screen) {
     std::vector<std::string> pieces = Split(WithoutSpaces(screen), ',');

@@ -14,6 +14,11 @@
 
 namespace qz::features {
 
+// The page field's records: no initial or default text, length 1 to 99, the characters " ",
+// "," and digits, message "Message22c".
+extern const controlkit::TextIniData kSeparatorPageIni;
+extern const controlkit::TextEditFilterData kSeparatorPageFilter;
+
 // The stored form of a page list typed on screen: spaces removed, split at ",", sorted by
 // value, the values joined by one space (duplicates kept).
 [[nodiscard]] std::string PageListToStored(std::string_view screen);
