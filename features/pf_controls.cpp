@@ -1,5 +1,6 @@
 #include "pf_controls.h"
 
+#include "pf_margin_wnd.h"
 #include "pf_num_in_seq.h"
 #include "pf_separator.h"
 #include "print_features_pde.h"
@@ -267,12 +268,6 @@ bool PFSheet::CancelFromButton(controlkit::ControlList resetTags) {
 
 namespace {
 
-const SheetObjects kTabMarginObjects{"TabMarginWnd", "TabMarginWndOKPushButton",
-                                     "TabMarginWndCancelPushButton",
-                                     "TabMarginWndDefaultPushButton", "TabMarginWndHelpPushButton"};
-const SheetObjects kBookletObjects{
-    "BookletMarginWnd", "BookletMarginWndOKPushButton", "BookletMarginWndCancelPushButton",
-    "BookletMarginWndDefaultPushButton", "BookletMarginWndHelpPushButton"};
 const SheetObjects kTrimmerObjects{"TrimmerWnd", "TrimmerWndOKPushButton",
                                    "TrimmerWndCancelPushButton", "TrimmerWndDefaultPushButton",
                                    "TrimmerWndHelpPushButton"};
@@ -283,17 +278,6 @@ const SheetObjects kTrimmerTopLowerObjects{
 } // namespace
 
 // Each sheet's own controls go before its buttons when its sheet is filled in.
-PFTabMarginWnd::PFTabMarginWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd)
-    : PFSheet(nib, kTabMarginObjects, "Tab Margin Window Title String", pane) {
-    AddSheetButtons(nib, kTabMarginObjects, {}, "TabMarginShift.htm", ppd);
-}
-
-PFBookletMarginWnd::PFBookletMarginWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane,
-                                       ppd_file_t *ppd)
-    : PFSheet(nib, kBookletObjects, "Booklet Margin Window Title String", pane) {
-    AddSheetButtons(nib, kBookletObjects, {}, "Margins.htm", ppd);
-}
-
 PFTrimmerWnd::PFTrimmerWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd,
                            platform::PDEPlugInCallback *)
     : PFSheet(nib, kTrimmerObjects, "Trimmer Window Title String", pane) {

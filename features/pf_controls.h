@@ -315,14 +315,9 @@ class PFSheet : public controlkit::PopupWinInPanel {
     PrintFeaturesPDE *pane_;
 };
 
-class PFTabMarginWnd final : public PFSheet {
-  public:
-    PFTabMarginWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd);
-};
-class PFBookletMarginWnd final : public PFSheet {
-  public:
-    PFBookletMarginWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd);
-};
+// The margin sheets are in pf_margin_wnd.h.
+class PFTabMarginWnd;
+class PFBookletMarginWnd;
 class PFTrimmerWnd final : public PFSheet {
   public:
     PFTrimmerWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd,

@@ -1,5 +1,6 @@
 #include "print_features_pde.h"
 
+#include "pf_margin_wnd.h"
 #include "pf_num_in_seq.h"
 #include "pf_separator.h"
 
