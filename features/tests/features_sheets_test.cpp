@@ -10,6 +10,7 @@
 
 #include <cups/ppd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -299,6 +300,154 @@ TEST_F(SheetsTest, OffsetChoicesRunTheirSheetsBeforeTheChoiceIsMarked) {
     ASSERT_TRUE(dialog.pane()->shouldPrint());
     EXPECT_EQ(dialog.text(Ticket("OffsetStackingListTicket")), "2");
 }
+
+// --- Whole numbers ----------------------------------------------------------------------------
+
+TEST_F(SheetsTest, NumberInSequenceRangeStepsAndTickets) {
+    Dialog dialog;
+    ASSERT_TRUE(dialog.open());
+    ASSERT_TRUE(dialog.page(5));
+    ASSERT_TRUE(dialog.find<ui::CheckBox>("QZTabNumberInSequence")->click());
+    auto *setup = dialog.find<ui::Button>("pfNumInSeqSetupButton");
+    ASSERT_TRUE(setup->isEnabled());
+    kit_.enqueue("numbers", [&] {
+        ASSERT_NE(kit_.modalWindow(), nullptr);
+        EXPECT_EQ(kit_.modalWindow()->objectName(), "NumberInSeqWnd");
+        auto *field = inSheet<ui::TextField>("NumInSeqWndTextEdit");
+        auto *stepper = inSheet<ui::Stepper>("NumInSeqWndLArrow");
+        ASSERT_NE(field, nullptr);
+        ASSERT_NE(stepper, nullptr);
+        EXPECT_EQ(field->text(), "3");
+        EXPECT_EQ(stepper->value(), 3);
+        EXPECT_FALSE(field->typeText("a")); // digits only
+
+        // Typing moves the stepper; a step past a bound beeps and changes nothing.
+        ASSERT_TRUE(field->replaceText("254"));
+        EXPECT_EQ(stepper->value(), 254);
+        const int beeps = kit_.beepCount();
+        ASSERT_TRUE(stepper->stepUp());
+        EXPECT_EQ(kit_.beepCount(), beeps + 1);
+        EXPECT_EQ(field->text(), "254");
+        ASSERT_TRUE(field->replaceText("1"));
+        ASSERT_TRUE(stepper->stepDown());
+        EXPECT_EQ(kit_.beepCount(), beeps + 2);
+        EXPECT_EQ(field->text(), "1");
+        ASSERT_TRUE(stepper->stepUp());
+        EXPECT_EQ(field->text(), "2");
+
+        // Out of range: refused on OK and before a step, with the field's message.
+        for (const char *bad : {"255", "0", ""}) {
+            ASSERT_TRUE(field->replaceText(bad));
+            const std::size_t before = kit_.alerts().size();
+            click("NumInSeqWndOKPushButton", true);
+            ASSERT_EQ(kit_.alerts().size(), before + 1) << bad;
+            EXPECT_EQ(kit_.alerts().back().alert.informativeText, "Enter a number from 1 to 254.");
+            EXPECT_EQ(kit_.modalWindow()->objectName(), "NumberInSeqWnd") << bad;
+        }
+        ASSERT_TRUE(field->replaceText("0"));
+        kit_.enqueueAlertAnswer(0);
+        const int before = stepper->value();
+        ASSERT_TRUE(stepper->stepUp());
+        EXPECT_EQ(stepper->value(), before);
+        EXPECT_EQ(field->text(), "0");
+
+        ASSERT_TRUE(field->replaceText("254"));
+        click("NumInSeqWndOKPushButton");
+    });
+    ASSERT_TRUE(setup->click());
+    EXPECT_EQ(kit_.pendingSteps(), 0u);
+    EXPECT_EQ(kit_.alerts().size(), 4u);
+
+    ASSERT_TRUE(dialog.pane()->shouldPrint());
+    EXPECT_EQ(dialog.text(Ticket("NumInSequenceTextEditTicket")), "254");
+    EXPECT_EQ(dialog.text(Ticket("NumInSequenceLArrowTicket")), "254");
+    EXPECT_EQ(dialog.text(Ticket("NumInSequenceSwitchTicket")), "1");
+    std::optional<platform::PDESummaryInfo> summary = dialog.pane()->summaryInfo();
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(summary->values.at("Tabs per Sequence"), "254");
+    EXPECT_EQ(summary->values.at("Number in Sequence"), "On");
+
+    // Unchecked: the number leaves the summary; the stored value stays.
+    ASSERT_TRUE(dialog.find<ui::CheckBox>("QZTabNumberInSequence")->click());
+    ASSERT_TRUE(dialog.pane()->saveValuesAndReturnError());
+    summary = dialog.pane()->summaryInfo();
+    EXPECT_EQ(summary->values.count("Tabs per Sequence"), 0u);
+}
+
+struct OffsetCase {
+    const char *name;
+    int item;          // 0-based item of the offset stacking list
+    const char *sheet; // object names
+    const char *field;
+    const char *stepper;
+    const char *ok;
+    const char *message;
+    const char *largest;
+    const char *outOfRange; // within the field's length
+    const char *ticket;     // setting names
+    const char *stepperTicket;
+    const char *summary;
+};
+
+class OffsetTest : public SheetsTest, public ::testing::WithParamInterface<OffsetCase> {};
+
+TEST_P(OffsetTest, LimitsTicketsAndSummary) {
+    const OffsetCase &c = GetParam();
+    Dialog dialog;
+    ASSERT_TRUE(dialog.open());
+    ASSERT_TRUE(dialog.page(5));
+    kit_.enqueue("limits", [&] {
+        ASSERT_NE(kit_.modalWindow(), nullptr);
+        EXPECT_EQ(kit_.modalWindow()->objectName(), c.sheet);
+        auto *field = inSheet<ui::TextField>(c.field);
+        auto *stepper = inSheet<ui::Stepper>(c.stepper);
+        ASSERT_NE(field, nullptr);
+        ASSERT_NE(stepper, nullptr);
+        EXPECT_EQ(field->text(), "2");
+        // At the lower bound a step down beeps.
+        const int beeps = kit_.beepCount();
+        ASSERT_TRUE(stepper->stepDown());
+        EXPECT_EQ(kit_.beepCount(), beeps + 1);
+        for (const char *bad : {"1", c.outOfRange}) {
+            ASSERT_TRUE(field->replaceText(bad));
+            const std::size_t before = kit_.alerts().size();
+            click(c.ok, true);
+            ASSERT_EQ(kit_.alerts().size(), before + 1) << bad;
+            EXPECT_EQ(kit_.alerts().back().alert.informativeText, c.message);
+        }
+        ASSERT_TRUE(field->replaceText(c.largest));
+        EXPECT_EQ(stepper->value(), std::atoi(c.largest));
+        ASSERT_TRUE(stepper->stepUp());
+        EXPECT_EQ(kit_.beepCount(), beeps + 2);
+        click(c.ok);
+    });
+    ASSERT_TRUE(dialog.find<ui::PopUpButton>("QZJog")->userSelectItem(c.item));
+    EXPECT_EQ(kit_.pendingSteps(), 0u);
+    ASSERT_TRUE(dialog.pane()->shouldPrint());
+    EXPECT_EQ(dialog.text(Ticket(c.ticket)), c.largest);
+    EXPECT_EQ(dialog.text(Ticket(c.stepperTicket)), c.largest);
+    const std::optional<platform::PDESummaryInfo> summary = dialog.pane()->summaryInfo();
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(summary->values.at(c.summary), c.largest);
+    // Only the sheet of the choice shown contributes.
+    EXPECT_EQ(summary->values.count("Offset Pages") + summary->values.count("Offset Copies"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, OffsetTest,
+    ::testing::Values(OffsetCase{"PerPage", 3, "OffsetStackingPagesWnd",
+                                 "OffsetStackingPagesWndEdit", "OffsetStackingPagesWndLarrow",
+                                 "OffsetStackingPagesWndOKButton",
+                                 "Enter a number of pages from 2 to 65000.", "65000", "65001",
+                                 "OffsetStackingPagesTextEditTicket",
+                                 "OffsetStackingPagesLArrowTicket", "Offset Pages"},
+                      OffsetCase{"PerCopy", 4, "OffsetStackingUnitsWnd",
+                                 "OffsetStackingUnitsWndEdit", "OffsetStackingUnitsWndLarrow",
+                                 "OffsetStackingUnitsWndOKButton",
+                                 "Enter a number of copies from 2 to 9999.", "9999", "0",
+                                 "OffsetStackingUnitsTextEditTicket",
+                                 "OffsetStackingUnitsLArrowTicket", "Offset Copies"}),
+    [](const ::testing::TestParamInfo<OffsetCase> &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace qz::features
