@@ -381,14 +381,22 @@ bool PFCoverTypeList::isDisabledAndRestoreDefault() {
 int PFCoverTypeList::UpdateConflictsPanelControlFromPPD(ppd_file_t *ppd) {
     const int status = PFList::UpdateConflictsPanelControlFromPPD(ppd);
     if (isDisabledAndRestoreDefault()) {
-        (void)SetDefaultValueToUI();
+        // The default shown and marked; a mark the PPD already has is not asked for again (each
+        // mark makes the host count the PPD's conflicts), which changes nothing.
+        (void)BaseControl::SetDefaultValueToUI();
         if (!heldAtDefault_) {
             Disable();
             heldAtDefault_ = true;
         }
-        controlkit::PanelInterface *panel = GetParentPanel();
-        if (ppd_file_t *current = panel != nullptr ? panel->GetCurrentPPD() : nullptr)
-            (void)SetPPD(current);
+        const std::vector<ChoiceEntry> *choices = GetChoiceList();
+        const int shown = GetCurrentControlArrayNumber();
+        ppd_choice_t *marked = ppd != nullptr ? ppdFindMarkedChoice(ppd, GetPPDKeyword()) : nullptr;
+        const bool alreadyMarked = marked != nullptr && choices != nullptr && shown >= 0 &&
+                                   std::size_t(shown) < choices->size() &&
+                                   (*choices)[std::size_t(shown)].size() > 1 &&
+                                   (*choices)[std::size_t(shown)][1] == marked->choice;
+        if (ppd != nullptr && !alreadyMarked)
+            (void)SetPPD(ppd);
     } else if (heldAtDefault_) {
         Enable();
         heldAtDefault_ = false;
