@@ -59,12 +59,13 @@ class PFList : public PFBasePPDPopupListExt {
     void HoldAtDefault();
 };
 
-// A list with a ticket key of its own and a tag given to its UI control. Its ticket is written
-// only after the host took the changed choice.
-class PFListExt : public PFList {
+// A list whose UI control carries a tag (set after the base initialization), so that
+// constraint lists and GetPanelControl find it. A list of this family with a ticket key writes
+// it only after the host took the changed choice.
+class PFCoverList : public PFList {
   public:
     template <class... Args>
-    explicit PFListExt(controlkit::ControlID tag, Args &&...args)
+    explicit PFCoverList(controlkit::ControlID tag, Args &&...args)
         : PFList(std::forward<Args>(args)...), tag_(tag) {}
     bool InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd) override;
     using PFList::SetValueToTicket;
@@ -75,20 +76,30 @@ class PFListExt : public PFList {
     controlkit::ControlID tag_;
 };
 
-class PFCoverList : public PFListExt {
+// The separator list: a choice after the first, once the host accepted it, opens the separator
+// sheet; a refused choice puts the previous item back.
+class PFListExt : public PFCoverList {
   public:
-    using PFListExt::PFListExt;
+    using PFCoverList::PFCoverList;
+    bool UIEventHandler() override;
 };
 
+// The media type of covers and separators: usable only while one of the lists of its tag list
+// shows its "MSI" choice; otherwise held at its default, disabled.
 class PFCoverTypeList : public PFList {
   public:
     template <class... Args>
     explicit PFCoverTypeList(controlkit::ControlList bring, Args &&...args)
         : PFList(std::forward<Args>(args)...), bring_(bring) {}
     [[nodiscard]] controlkit::ControlList GetBringList() const { return bring_; }
+    bool isDisabledAndRestoreDefault();
+    int UpdateConflictsPanelControlFromPPD(ppd_file_t *ppd) override;
+    bool GetValueToPreset() override;
+    void ResetStatus() override;
 
   private:
     controlkit::ControlList bring_;
+    bool heldAtDefault_ = false;
 };
 
 class PFEjectOptionsListCtrl : public PFList {
@@ -96,14 +107,19 @@ class PFEjectOptionsListCtrl : public PFList {
     using PFList::PFList;
 };
 
-class KPFTRIMMERLISTCTRL : public PFListExt {
+class KPFTRIMMERLISTCTRL : public PFCoverList {
   public:
-    using PFListExt::PFListExt;
+    using PFCoverList::PFCoverList;
 };
 
-class PFOffsetStackingListCtrl : public PFListExt {
+// The offset stacking list: its fourth and fifth choices open the offset sheets before the
+// choice is marked; it writes its own ticket before the list's write.
+class PFOffsetStackingListCtrl : public PFCoverList {
   public:
-    using PFListExt::PFListExt;
+    using PFCoverList::PFCoverList;
+    bool UIEventHandler() override;
+    using PFCoverList::SetValueToTicket;
+    bool SetValueToTicket(platform::PrintSettings *settings, bool locked) override;
 };
 
 // A boolean PPD row with the same rules as PFList.
@@ -217,6 +233,10 @@ class PFTrimmerSetupButton final : public PFSetupButtonBase {
 };
 
 class PFSheet;
+class PFSeparatorWnd;
+class PFNumInSequenceWnd;
+class PFOffsetStackingPagesWnd;
+class PFOffsetStackingUnitsWnd;
 
 class PFWndOKButton final : public controlkit::BaseButton {
   public:
@@ -295,25 +315,9 @@ class PFSheet : public controlkit::PopupWinInPanel {
     PrintFeaturesPDE *pane_;
 };
 
-class PFSeparatorWnd final : public PFSheet {
-  public:
-    PFSeparatorWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd);
-};
 // The margin sheets are in pf_margin_wnd.h.
 class PFTabMarginWnd;
 class PFBookletMarginWnd;
-class PFNumInSequenceWnd final : public PFSheet {
-  public:
-    PFNumInSequenceWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd);
-};
-class PFOffsetStackingPagesWnd final : public PFSheet {
-  public:
-    PFOffsetStackingPagesWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd);
-};
-class PFOffsetStackingUnitsWnd final : public PFSheet {
-  public:
-    PFOffsetStackingUnitsWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd);
-};
 class PFTrimmerWnd final : public PFSheet {
   public:
     PFTrimmerWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd,

@@ -167,7 +167,7 @@ bool PFBasePPDPopupListExt::SetValueToTicket(platform::PrintSettings *, bool) {
     return WriteChoiceToHost();
 }
 
-bool PFListExt::SetValueToTicket(platform::PrintSettings *settings, bool locked) {
+bool PFCoverList::SetValueToTicket(platform::PrintSettings *settings, bool locked) {
     // The ticket follows the PPD mark: an unchanged or refused choice writes neither.
     if (!WriteChoiceToHost())
         return false;

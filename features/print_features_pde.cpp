@@ -1,6 +1,8 @@
 #include "print_features_pde.h"
 
 #include "pf_margin_wnd.h"
+#include "pf_num_in_seq.h"
+#include "pf_separator.h"
 
 #include <base_control.h>
 #include <bundle.h>

@@ -225,6 +225,57 @@ void BM_ChoiceChange(benchmark::State &state) {
 }
 BENCHMARK(BM_ChoiceChange)->Unit(benchmark::kMillisecond);
 
+// The separator sheet confirmed with a list of 20 page numbers: opened from its setup button,
+// the list pasted, OK checks, sorts and stores it and closes the sheet.
+void BM_ConfirmSeparatorList(benchmark::State &state) {
+    ui::HeadlessToolkit &kit = Kit();
+    std::unique_ptr<qz::host::PrintDialog> dialog = NewDialog(BenchFiles().plain);
+    if (!dialog) {
+        state.SkipWithError("bundle not loaded");
+        return;
+    }
+    Open(*dialog);
+    ui::View *view = dialog->panels().front()->panelView();
+    auto *pages = ui::widget_cast<ui::PopUpButton>(view->findByName("printFeatureGroupList"));
+    int covers = -1;
+    for (int i = 0; pages != nullptr && i < pages->itemCount(); ++i)
+        if (pages->itemTitle(i) == "Covers and Separators")
+            covers = i;
+    auto *separator = ui::widget_cast<ui::PopUpButton>(view->findByName("QZIntSheet"));
+    auto *setup = ui::widget_cast<ui::Button>(view->findByName("pfSeparatorSetupButton"));
+    if (covers < 0 || !pages->userSelectItem(covers) || separator == nullptr || setup == nullptr) {
+        state.SkipWithError("no separator row");
+        return;
+    }
+    const std::string list = "40,2,38,4,36,6,34,8,32,10,30,12,28,14,26,16,24,18,22,20";
+    bool confirmed = true;
+    auto confirm = [&] {
+        ui::Window *sheet = kit.modalWindow();
+        auto *field = sheet != nullptr
+                          ? ui::widget_cast<ui::TextField>(sheet->findByName("SepWindowPageEtxt"))
+                          : nullptr;
+        auto *ok = sheet != nullptr
+                       ? ui::widget_cast<ui::Button>(sheet->findByName("SepWndOKPushButton"))
+                       : nullptr;
+        confirmed = field != nullptr && ok != nullptr && field->replaceText(list) && ok->click() &&
+                    !sheet->isRunningModal();
+    };
+    // The first pick opens the sheet as a user meets it; then the setup button reopens it.
+    kit.enqueue("first", confirm);
+    if (!separator->userSelectItem(1) || !confirmed) {
+        state.SkipWithError("separator sheet not confirmed");
+        return;
+    }
+    for (auto _ : state) {
+        kit.enqueue("confirm", confirm);
+        if (!setup->click() || !confirmed) {
+            state.SkipWithError("separator sheet not confirmed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ConfirmSeparatorList)->Unit(benchmark::kMillisecond);
+
 void BM_PeerLibcupsOpen(benchmark::State &state) {
     for (auto _ : state) {
         ppd_file_t *ppd = ppdOpenFile(BenchFiles().plain.c_str());

@@ -250,3 +250,73 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 } // namespace qz::features
+
+namespace qz::features {
+namespace {
+
+// The text between <element> and </element>; empty when the element is missing.
+std::string Element(const std::string &job, const std::string &element) {
+    const std::size_t open = job.find("<" + element + ">");
+    const std::size_t close = job.find("</" + element + ">");
+    if (open == std::string::npos || close == std::string::npos || close < open)
+        return {};
+    return job.substr(open, close - open);
+}
+
+TEST(FeaturesToFilter, CoverTraysAndSeparatorPageList) {
+    ui::HeadlessToolkit kit;
+    ui::setApplicationToolkit(&kit);
+    char pattern[] = "/tmp/qz-features-covers-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path dir = pattern;
+
+    std::string error;
+    auto host = host::PrintDialogHost::create("FeaturesQueue", kFullPPD, error);
+    ASSERT_TRUE(host) << error;
+    host::PrintDialog dialog(std::move(host));
+    ASSERT_TRUE(dialog.addBundle(QZ_FEATURES_BUNDLE, error)) << error;
+    ASSERT_EQ(dialog.offerPanels(), 1u);
+    platform::PDEPanel &pane = *dialog.panels().front();
+    (void)pane.supportedPPDOptionKeys();
+    ASSERT_TRUE(pane.restoreValuesAndReturnError());
+    pane.willShow();
+    ui::View *view = pane.panelView();
+    auto popup = [&](const char *name) {
+        return ui::widget_cast<ui::PopUpButton>(view->findByName(name));
+    };
+    ASSERT_TRUE(popup("printFeatureGroupList")->userSelectItem(1)); // Covers and Separators
+    ASSERT_TRUE(popup("QZIntCoverSheet")->userSelectItem(1));       // 1stTray
+    ASSERT_TRUE(popup("QZIntBackCoverSheet")->userSelectItem(3));   // MSI
+    kit.enqueue("page list", [&] {
+        ui::Window *sheet = kit.modalWindow();
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(ui::widget_cast<ui::TextField>(sheet->findByName("SepWindowPageEtxt"))
+                        ->replaceText("10, 5,2"));
+        ASSERT_TRUE(ui::widget_cast<ui::Button>(sheet->findByName("SepWndOKPushButton"))->click());
+    });
+    ASSERT_TRUE(popup("QZIntSheet")->userSelectItem(1));
+    ASSERT_EQ(kit.pendingSteps(), 0u);
+    ASSERT_TRUE(pane.shouldPrint());
+
+    const std::string options =
+        host::JobOptionString(dialog.host().ppdFile(), *dialog.host().printSettings());
+    for (const char *option :
+         {"QZIntCoverSheet=\"1stTray\"", "QZIntBackCoverSheet=\"MSI\"", "QZIntSheet=\"1stTray\"",
+          "com.tamsolin.qd.jt.printsettings.pdf.jp.SeparatorPageTicket=\"2 5 10\""})
+        EXPECT_NE(options.find(option), std::string::npos) << option << " in " << options;
+    const fs::path input = dir / "in.pdf";
+    qztest::writePdf(input.string(), {qztest::kA4, qztest::kA4});
+    const std::string job = RunFilter(dir, options, input);
+    ASSERT_FALSE(job.empty()) << options;
+    EXPECT_NE(Element(job, "CoverFront").find("<MediaLocation>Tray1</MediaLocation>"),
+              std::string::npos)
+        << job;
+    EXPECT_NE(Element(job, "CoverBack").find("<MediaLocation>ManualTray</MediaLocation>"),
+              std::string::npos)
+        << job;
+    fs::remove_all(dir);
+    ui::setApplicationToolkit(nullptr);
+}
+
+} // namespace
+} // namespace qz::features

@@ -357,6 +357,13 @@ TEST_F(FeaturesTest, BooleanTrimmingOpensTheTrimmerSheet) {
     auto *jog = dialog.find<ui::PopUpButton>("QZJog");
     auto *offset = dialog.find<ui::Button>("pfOffsetStackingSetupButton");
     EXPECT_FALSE(offset->isEnabled());
+    // Choosing the fifth item runs the per-copy sheet at once.
+    kit_.enqueue("chosen", [&] {
+        EXPECT_EQ(kit_.modalWindow()->objectName(), "OffsetStackingUnitsWnd");
+        ASSERT_TRUE(ui::widget_cast<ui::Button>(
+                        kit_.modalWindow()->findByName("OffsetStackingUnitsWndCancelButton"))
+                        ->click());
+    });
     ASSERT_TRUE(jog->userSelectItem(4));
     ASSERT_TRUE(offset->isEnabled());
     kit_.enqueue("per copy", [&] {
@@ -367,7 +374,7 @@ TEST_F(FeaturesTest, BooleanTrimmingOpensTheTrimmerSheet) {
     });
     ASSERT_TRUE(offset->click());
     EXPECT_EQ(kit_.pendingSteps(), 0u);
-    EXPECT_EQ(kit_.modalRuns().size(), 2u);
+    EXPECT_EQ(kit_.modalRuns().size(), 3u);
 }
 
 TEST_F(FeaturesTest, HelpPagesTheBundleLacksTakeTheLayoutHelpKey) {
