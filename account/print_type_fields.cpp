@@ -493,6 +493,10 @@ bool PTUITextEditCtrl::InvalidateData() {
     return false;
 }
 
+std::string PTUITextEditCtrl::CommittedText() {
+    return pane_ != nullptr ? BlockText(pane_->getPrintTypeUserNameDataBlk()) : std::string();
+}
+
 bool PTUITextEditCtrl::PreInvalidateDataOnCancel() {
     if (pane_ == nullptr || ini_ == nullptr)
         return true;
@@ -562,6 +566,10 @@ bool PTDUTextEditCtrl::SetValueFromUIToControl() {
     pane_->getPrintTypeDocumentNameDataBlk().setText(ui->text());
     (void)TextEditCtrl::SetValueFromUIToControl();
     return true;
+}
+
+std::string PTDUTextEditCtrl::CommittedText() {
+    return pane_ != nullptr ? BlockText(pane_->getPrintTypeDocumentNameDataBlk()) : std::string();
 }
 
 bool PTDUTextEditCtrl::PreInvalidateData() {

@@ -126,7 +126,8 @@ class PTTextEditCtrl : public controlkit::TextEditCtrl {
     [[nodiscard]] virtual int DeviceLength(std::string_view text) const;
     [[nodiscard]] const PTFieldLimits &Limits() const { return limits_; }
     [[nodiscard]] std::string FieldText() const;
-    [[nodiscard]] std::string CommittedText();
+    // The committed value (the pane's block for user and document names).
+    [[nodiscard]] virtual std::string CommittedText();
 
   protected:
     using DataBlock = controlkit::DataBlock;
@@ -159,6 +160,7 @@ class PTUITextEditCtrl : public PTTextEditCtrl {
     bool PreInvalidateDataOnCancel() override;
     [[nodiscard]] int DeviceLength(std::string_view text) const override;
     [[nodiscard]] int GetStringLength(std::string_view text) const { return DeviceLength(text); }
+    [[nodiscard]] std::string CommittedText() override;
 
     // The pane stores and writes the block.
     bool GetValueFromPreference() override { return true; }
@@ -204,6 +206,7 @@ class PTDUTextEditCtrl final : public PTUITextEditCtrl {
     bool PreInvalidateData() override;
     bool InvalidateData() override;
     bool PreInvalidateDataOnCancel() override { return true; }
+    [[nodiscard]] std::string CommittedText() override;
 };
 
 // The secure passcode: digits, minimum from the PPD, at most 12.

@@ -8,7 +8,9 @@
 #include <identity.h>
 
 #include <ctime>
+#include <fstream>
 #include <optional>
+#include <sstream>
 
 namespace qz::account::test {
 namespace {
@@ -285,6 +287,295 @@ TEST_P(FieldEntry, TypingAndOK) {
 
 INSTANTIATE_TEST_SUITE_P(PrintTypeFields, FieldEntry, ::testing::ValuesIn(kFieldCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// --- Sheets ----------------------------------------------------------------------------------
+
+TEST_F(PrintTypeSheets, CancelAfterAnOKKeepsTheTypeAndTheConfirmedValues) {
+    ASSERT_NE(Open(kType0), nullptr);
+    Choose(kSecureItem, [&] {
+        Paste(kSecureUser, "Taro");
+        Paste(kSecurePasscode, "2468");
+        Click(kSecureOK);
+        EXPECT_EQ(toolkit_.modalWindow(), nullptr);
+    });
+    EXPECT_EQ(List()->selectedIndex(), kSecureItem);
+    auto *setup = WidgetWithTag<ui::Button>(pane_->panelView(), kSetup);
+    ASSERT_TRUE(setup->isEnabled());
+    // Typing dropped by Cancel is neither kept nor shown the next time.
+    toolkit_.enqueue("cancel", [&] {
+        EXPECT_EQ(InSheet<ui::TextField>(kSecureUser)->text(), "Taro");
+        Paste(kSecureUser, "Jiro");
+        Paste(kSecurePasscode, "1");
+        Click(kSecureCancel);
+    });
+    EXPECT_TRUE(setup->click());
+    EXPECT_EQ(List()->selectedIndex(), kSecureItem);
+    toolkit_.enqueue("look", [&] {
+        EXPECT_EQ(InSheet<ui::TextField>(kSecureUser)->text(), "Taro");
+        EXPECT_EQ(InSheet<ui::TextField>(kSecurePasscode)->text(), "2468");
+        Click(kSecureCancel);
+    });
+    EXPECT_TRUE(setup->click());
+    ASSERT_TRUE(pane_->shouldPrint());
+    EXPECT_EQ(Ticket(*dialog_, "PrintTypeTicketKey"), "2");
+    EXPECT_EQ(Ticket(*dialog_, "PrintTypeUserNameTicketKey"), "Taro");
+    EXPECT_EQ(Ticket(*dialog_, "PrintTypePasswordTicketKey"), "2468");
+    EXPECT_EQ(toolkit_.modalRuns().size(), 3u);
+}
+
+TEST_F(PrintTypeSheets, DelayedCancelAfterAnOKKeepsDelayedPrinting) {
+    ASSERT_NE(Open(kType0), nullptr);
+    Choose(kDelayedItem, [&] { Click(kDelayedOK); });
+    EXPECT_EQ(List()->selectedIndex(), kDelayedItem);
+    toolkit_.enqueue("cancel", [&] { Click(kDelayedCancel); });
+    EXPECT_TRUE(WidgetWithTag<ui::Button>(pane_->panelView(), kSetup)->click());
+    EXPECT_EQ(List()->selectedIndex(), kDelayedItem);
+}
+
+TEST_F(PrintTypeSheets, RestoreShowsTheDefaultsAndCommitsNothing) {
+    ASSERT_NE(Open(kType2), nullptr);
+    Choose(kSampleItem, [&] {
+        Paste(kSampleUser, "Taro");
+        Click(kSampleOK);
+    });
+    toolkit_.enqueue("restore", [&] {
+        auto *mode = InSheet<ui::PopUpButton>(1014);
+        // The block's first value comes from the pane's read (automatic).
+        EXPECT_EQ(mode->selectedIndex(), 0);
+        Click(1019);
+        EXPECT_EQ(InSheet<ui::TextField>(kSampleUser)->text(), "");
+        // Product type 2 defaults to an entered name, and the name field follows.
+        EXPECT_EQ(mode->selectedIndex(), 1);
+        EXPECT_TRUE(InSheet<ui::TextField>(kSampleDocName)->isEnabled());
+        Click(kSampleCancel);
+    });
+    EXPECT_TRUE(WidgetWithTag<ui::Button>(pane_->panelView(), kSetup)->click());
+    EXPECT_EQ(List()->selectedIndex(), kSampleItem);
+    ASSERT_TRUE(pane_->shouldPrint());
+    EXPECT_EQ(Ticket(*dialog_, "PrintTypeUserNameTicketKey"), "Taro");
+    EXPECT_EQ(Ticket(*dialog_, "DocumentNameTypeTicketKey"), "1");
+}
+
+TEST_F(PrintTypeSheets, AutomaticDocumentNameDisablesTheNameFieldAndGreysItsLabel) {
+    ASSERT_NE(Open(kType0), nullptr);
+    Choose(kSecureItem, [&] {
+        auto *mode = InSheet<ui::PopUpButton>(kSecureDocList);
+        auto *name = InSheet<ui::TextField>(kSecureDocName);
+        auto *label = InSheet<ui::Label>(kSecureDocNameLabel);
+        ASSERT_TRUE(mode && name && label);
+        EXPECT_EQ(mode->selectedIndex(), 0);
+        EXPECT_FALSE(name->isEnabled());
+        EXPECT_EQ(label->textColor(), ui::TextColor::LightGray);
+        EXPECT_TRUE(mode->userSelectItem(1));
+        EXPECT_TRUE(name->isEnabled());
+        EXPECT_EQ(label->textColor(), ui::TextColor::ControlText);
+        EXPECT_TRUE(name->typeText("Minutes"));
+        EXPECT_TRUE(mode->userSelectItem(0));
+        EXPECT_FALSE(name->isEnabled());
+        Click(kSecureCancel);
+    });
+}
+
+TEST_F(PrintTypeSheets, AllSpacesInTheNameKeepTheEnteredNameMode) {
+    ASSERT_NE(Open(kType0), nullptr);
+    Choose(
+        kSampleItem,
+        [&] {
+            auto *mode = InSheet<ui::PopUpButton>(1014);
+            EXPECT_TRUE(mode->userSelectItem(1));
+            EXPECT_TRUE(InSheet<ui::TextField>(kSampleDocName)->typeText("   "));
+            // The name is judged before the mode may change.
+            (void)mode->userSelectItem(0);
+            EXPECT_EQ(mode->selectedIndex(), 1);
+            Click(kSampleCancel);
+        },
+        1);
+    EXPECT_EQ(toolkit_.alerts().size(), 1u);
+}
+
+TEST_F(PrintTypeSheets, LoginNameIsTheDefaultUserOfDefault04Products) {
+    platform::setRealUserName("hanako");
+    ASSERT_NE(Open(kDefault04), nullptr);
+    Choose(kSecureItem, [&] {
+        EXPECT_EQ(InSheet<ui::TextField>(kSecureUser)->text(), "hanako");
+        Paste(kSecurePasscode, "1234");
+        Click(kSecureOK);
+    });
+    ASSERT_TRUE(pane_->shouldPrint());
+    EXPECT_EQ(Ticket(*dialog_, "PrintTypeUserNameTicketKey"), "hanako");
+}
+
+TEST_F(PrintTypeSheets, LoginNameOutsideTheFilterGivesUnknownUser) {
+    platform::setRealUserName(std::string("ta\tro"));
+    ASSERT_NE(Open(kDefault04), nullptr);
+    Choose(kSecureItem, [&] {
+        EXPECT_EQ(InSheet<ui::TextField>(kSecureUser)->text(), "UnknownUser");
+        Click(kSecureCancel);
+    });
+}
+
+// --- Passcode at print time ------------------------------------------------------------------
+
+TEST_F(PrintTypeSheets, MissingPasscodeNoticeOKPrintsANormalJob) {
+    dialog_ = OpenDialog(WritePPD("case", kType0));
+    ASSERT_TRUE(dialog_);
+    SetSetting(*dialog_, "com.tamsolin.qd.jt.printsettings.pdf.jp.PrintTypeReference", "2");
+    pane_ = AccountEnvironment::PrintTypePane(*dialog_);
+    ASSERT_NE(pane_, nullptr);
+    // The Secure sheet was never opened in this dialog.
+    toolkit_.enqueue("notice", [&] {
+        ASSERT_NE(toolkit_.modalWindow(), nullptr);
+        Click(kNoticeOK);
+    });
+    EXPECT_TRUE(pane_->shouldPrint());
+    EXPECT_EQ(Ticket(*dialog_, "PrintTypeTicketKey"), "1");
+    EXPECT_EQ(toolkit_.pendingSteps(), 0u);
+}
+
+TEST_F(PrintTypeSheets, DroppedTypingIsNotWhatThePrintTimeCheckJudges) {
+    ASSERT_NE(Open(kType0), nullptr);
+    Choose(kSecureItem, [&] {
+        Paste(kSecureUser, "Taro");
+        Paste(kSecurePasscode, "1234");
+        Click(kSecureOK);
+    });
+    // Dropped typing after the OK does not count: the committed passcode is printed.
+    toolkit_.enqueue("cancel", [&] {
+        Paste(kSecurePasscode, "");
+        Click(kSecureCancel);
+    });
+    EXPECT_TRUE(WidgetWithTag<ui::Button>(pane_->panelView(), kSetup)->click());
+    EXPECT_TRUE(pane_->shouldPrint());
+    EXPECT_EQ(Ticket(*dialog_, "PrintTypePasswordTicketKey"), "1234");
+
+    EXPECT_TRUE(toolkit_.modalRuns().size() == 2u);
+}
+
+TEST_F(PrintTypeSheets, EmptyRememberedPasscodeNoticeCancelFocusesSetup) {
+    dialog_ = OpenDialog(WritePPD("case", kType0));
+    ASSERT_TRUE(dialog_);
+    SetSetting(*dialog_, "com.tamsolin.qd.jt.printsettings.pdf.jp.PrintTypeReference", "2");
+    pane_ = AccountEnvironment::PrintTypePane(*dialog_);
+    ASSERT_NE(pane_->panelView(), nullptr);
+    toolkit_.enqueue("notice", [&] { Click(kNoticeCancel); });
+    EXPECT_FALSE(pane_->shouldPrint());
+    EXPECT_EQ(Ticket(*dialog_, "PrintTypeTicketKey"), "<absent>");
+    auto *setup = WidgetWithTag<ui::Button>(pane_->panelView(), kSetup);
+    EXPECT_EQ(toolkit_.focusedWidget(), setup);
+    EXPECT_EQ(List()->selectedIndex(), kSecureItem);
+}
+
+TEST_F(PrintTypeSheets, WithoutTheMinimumOptionAShortPasscodeOnlyAlerts) {
+    dialog_ = OpenDialog(WritePPD("case", kNoMinimum));
+    ASSERT_TRUE(dialog_);
+    SetSetting(*dialog_, "com.tamsolin.qd.jt.printsettings.pdf.jp.PrintTypeReference", "2");
+    pane_ = AccountEnvironment::PrintTypePane(*dialog_);
+    toolkit_.enqueueAlertAnswer(0);
+    EXPECT_TRUE(pane_->shouldPrint());
+    EXPECT_EQ(LastAlert(), "Enter a passcode of 1 to 12 digits.");
+    EXPECT_EQ(Ticket(*dialog_, "PrintTypeTicketKey"), "2");
+    EXPECT_TRUE(toolkit_.modalRuns().empty());
+}
+
+TEST_F(PrintTypeSheets, VermollWithoutTheOptionOnlyAlerts) {
+    dialog_ = OpenDialog(WritePPD("case", kVermollNoOption));
+    ASSERT_TRUE(dialog_);
+    SetSetting(*dialog_, "com.tamsolin.qd.jt.printsettings.pdf.jp.PrintTypeReference", "2");
+    pane_ = AccountEnvironment::PrintTypePane(*dialog_);
+    toolkit_.enqueueAlertAnswer(0);
+    EXPECT_TRUE(pane_->shouldPrint());
+    EXPECT_EQ(LastAlert(), "Enter a passcode of 6 to 12 digits.");
+    EXPECT_TRUE(toolkit_.modalRuns().empty());
+}
+
+// --- Remembered values and summaries ---------------------------------------------------------
+
+TEST_F(PrintTypeSheets, ValuesAndSummariesAcrossTwoOpenings) {
+    platform::setSystemReleaseText("10.6.0");
+    ASSERT_NE(Open(kType0), nullptr);
+    Choose(kSecureItem, [&] {
+        Paste(kSecureUser, "Taro");
+        Paste(kSecurePasscode, "135790");
+        EXPECT_TRUE(InSheet<ui::PopUpButton>(kSecureDocList)->userSelectItem(1));
+        Paste(kSecureDocName, "Minutes");
+        Click(kSecureOK);
+    });
+    ASSERT_TRUE(pane_->shouldPrint());
+    Choose(kMailBoxItem, [&] {
+        Paste(kMailBoxNumber, "007");
+        Paste(kMailBoxPassword, "4321");
+        Click(kMailBoxOK);
+    });
+    Choose(kDelayedItem, [&] {
+        auto *picker = InSheet<ui::DatePicker>(kDelayedTime);
+        ASSERT_NE(picker, nullptr);
+        EXPECT_TRUE(picker->userSetDateTime({2024, 3, 7, 9, 5, 0}));
+        Click(kDelayedOK);
+    });
+    ASSERT_TRUE(pane_->shouldPrint());
+    // No digits in the clear in the preference files.
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(root_ / "prefs")) {
+        std::stringstream text;
+        text << std::ifstream(entry.path()).rdbuf();
+        EXPECT_EQ(text.str().find("135790"), std::string::npos) << entry.path();
+        EXPECT_EQ(text.str().find("4321"), std::string::npos) << entry.path();
+    }
+
+    ASSERT_NE(Open(kType0), nullptr);
+    EXPECT_EQ(List()->selectedIndex(), kDelayedItem);
+    auto summary = pane_->summaryInfo();
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(summary->values["Start Time"], "09:05:00");
+    EXPECT_EQ(summary->values["Document Name Entered"], "Minutes");
+    EXPECT_EQ(summary->values.count("Passcode (4 to 12 digits)"), 0u);
+    toolkit_.enqueue("secure", [&] {
+        EXPECT_EQ(InSheet<ui::TextField>(kSecureUser)->text(), "Taro");
+        EXPECT_EQ(InSheet<ui::TextField>(kSecurePasscode)->text(), "135790");
+        Click(kSecureOK);
+    });
+    EXPECT_TRUE(List()->userSelectItem(kSecureItem));
+    summary = pane_->summaryInfo();
+    EXPECT_EQ(summary->values["Passcode (4 to 12 digits)"],
+              "\xEF\xBD\xA5\xEF\xBD\xA5\xEF\xBD\xA5\xEF\xBD\xA5\xEF\xBD\xA5\xEF\xBD\xA5");
+    EXPECT_EQ(summary->values["User Name"], "Taro");
+    EXPECT_EQ(summary->values.count("Start Time"), 0u);
+    toolkit_.enqueue("mailbox", [&] {
+        EXPECT_EQ(InSheet<ui::TextField>(kMailBoxNumber)->text(), "7");
+        EXPECT_EQ(InSheet<ui::TextField>(kMailBoxPassword)->text(), "4321");
+        Click(kMailBoxOK);
+    });
+    EXPECT_TRUE(List()->userSelectItem(kMailBoxItem));
+}
+
+TEST_F(PrintTypeSheets, GarbledRememberedValuesGiveTheDefaults) {
+    for (const char *garbled : {"9:5", "", "99:99", "ab:cd", "0"}) {
+        SCOPED_TRACE(garbled);
+        dialog_ = OpenDialog(WritePPD("case", kType0));
+        ASSERT_TRUE(dialog_);
+        const std::string prefix = kTicketPrefix;
+        SetSetting(*dialog_, prefix + "PrintTypeReference", "4");
+        SetSetting(*dialog_, prefix + "DelayPrintReference", garbled);
+        SetSetting(*dialog_, prefix + "PrintTypeMBNReference", "abcd");
+        SetSetting(*dialog_, prefix + "PrintTypeMBNPasswordReference", "not sealed");
+        SetSetting(*dialog_, prefix + "PrintTypePasswordReference", "%%%");
+        pane_ = AccountEnvironment::PrintTypePane(*dialog_);
+        ASSERT_NE(pane_->panelView(), nullptr);
+        toolkit_.enqueue("delayed", [&] {
+            auto *picker = InSheet<ui::DatePicker>(kDelayedTime);
+            ASSERT_NE(picker, nullptr);
+            EXPECT_EQ(picker->dateTime().hour, 0);
+            EXPECT_EQ(picker->dateTime().minute, 0);
+            Click(kDelayedCancel);
+        });
+        EXPECT_TRUE(WidgetWithTag<ui::Button>(pane_->panelView(), kSetup)->click());
+        toolkit_.enqueue("mailbox", [&] {
+            EXPECT_EQ(InSheet<ui::TextField>(kMailBoxNumber)->text(), "");
+            EXPECT_EQ(InSheet<ui::TextField>(kMailBoxPassword)->text(), "");
+            Click(kMailBoxCancel);
+        });
+        EXPECT_TRUE(List()->userSelectItem(kMailBoxItem));
+    }
+}
 
 } // namespace
 } // namespace qz::account::test
