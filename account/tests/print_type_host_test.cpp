@@ -172,6 +172,9 @@ TEST_P(ShownValue, IsAnItemThatCanBeChosenAndIsWrittenAsShown) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->selectedIndex() + 1, c.shown);
     EXPECT_EQ(Widget<ui::Button>(kSetup)->isEnabled(), c.shown != 1);
+    // Secure printing without a passcode: the print-time check alerts, the print goes on.
+    if (c.shown == 2)
+        toolkit_.enqueueAlertAnswer(0);
     ASSERT_TRUE(pane_->shouldPrint());
     EXPECT_EQ(Ticket(*dialog_, "PrintTypeTicketKey"), std::to_string(c.shown));
 }
