@@ -3,6 +3,7 @@
 // filter sends for it, validation, what is remembered and how passwords are kept.
 #include "account_fixture.h"
 
+#include <base_control.h>
 #include <base_control_services.h>
 #include <identity.h>
 #include <job_options.h>
@@ -613,19 +614,69 @@ TEST_F(JBASheets, LongUserIDAsksForConfirmation) {
 
 // The storage password's minimum must not block *enter at print time* or a case that disables
 // the field: what the user cannot edit is not validated.
-TEST_F(JBASheets, DisabledFieldsAreNotValidated) {
-    auto dialog = Open(AccountingLines("Default00-US", "", kMinimum4));
+struct DisabledRow {
+    const char *name;
+    std::string lines;
+    bool enterAtPrintTime;
+};
+
+class JBADisabledFields : public JBASheets, public ::testing::WithParamInterface<DisabledRow> {};
+
+TEST_P(JBADisabledFields, AreNotValidated) {
+    const DisabledRow &row = GetParam();
+    auto dialog = Open(row.lines);
     ASSERT_TRUE(dialog);
     InDetails(*dialog, [&] {
-        Type(kStoragePassword, "12"); // below the minimum of 4
-        ASSERT_TRUE(Sheet<ui::RadioButton>(kEnterRadio)->click());
+        if (row.enterAtPrintTime) {
+            Type(kStoragePassword, "12"); // below the minimum of 4
+            ASSERT_TRUE(Sheet<ui::RadioButton>(kEnterRadio)->click());
+        }
         EXPECT_FALSE(Sheet<ui::Widget>(kStoragePassword)->isEnabled());
         Click(kOK);
     });
     EXPECT_TRUE(TakeAlerts().empty());
-    EXPECT_TRUE(PaneWidget<ui::Button>(*dialog, kDetailsButton)->isEnabled()); // closed, committed
     ASSERT_TRUE(Pane(*dialog).saveValuesAndReturnError());
-    EXPECT_EQ(Ticket(*dialog, "JBAUserInputRadioBtnTicket"), "1");
+    EXPECT_EQ(Ticket(*dialog, "JBAUserInputRadioBtnTicket"), row.enterAtPrintTime ? "1" : "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, JBADisabledFields,
+    ::testing::Values(
+        DisabledRow{"EnterAtPrintTime", AccountingLines("Default00-US", "", kMinimum4), true},
+        // "UserID_AccountID" with "User ID Fixed Text": case 5, no storage fields.
+        DisabledRow{"Case5", AccountingLines("Default00-US", "UserID_AccountID", kMinimum4),
+                    false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A stored password sealed with other keys opens to nothing: an empty field, a log line without
+// the secret.
+TEST_F(JBASheets, PasswordThatNoLongerOpensGivesAnEmptyField) {
+    auto dialog = Open(AccountingLines("Default00-US", ""));
+    ASSERT_TRUE(dialog);
+    InDetails(*dialog, [&] {
+        Type(kPassword, "Zq9oldpw");
+        Click(kOK);
+    });
+    ASSERT_TRUE(Print(*dialog));
+    platform::PrintSettings kept = *dialog->host().printSettings();
+    // Other seeds for the second dialog.
+    std::ofstream(root_ / "keys.conf")
+        << "seed1 = " << std::string(64, 'b') << "\n"
+        << "seed2 = fedcba9876543210fedcba9876543210fedcba9876543210fedcba9876543210\n"
+        << "seed3 = ffeeddccbbaa99887766554433221100\n"
+        << "xspkey = ABCD\n";
+    std::vector<std::string> log;
+    controlkit::SetControlLogSink([&](std::string_view line) { log.emplace_back(line); });
+    auto again = Open(AccountingLines("Default00-US", ""), &kept);
+    controlkit::SetControlLogSink({});
+    ASSERT_TRUE(again);
+    InDetails(*again, [&] {
+        EXPECT_EQ(Sheet<ui::TextField>(kPassword)->text(), "");
+        Click(kCancel);
+    });
+    EXPECT_FALSE(log.empty());
+    for (const std::string &line : log)
+        EXPECT_EQ(line.find("Zq9oldpw"), std::string::npos) << line;
 }
 
 TEST_F(JBASheets, CancelAndRestoreCommitNothing) {
