@@ -147,7 +147,7 @@ std::string DialogJobOptionString(ppd_file_t *ppd, const platform::PrintSettings
     if (!choices.media.empty())
         append(out, QuoteJobOption("media", choices.media));
     if (ppd == nullptr || ppdFindOption(ppd, "Collate") == nullptr)
-        append(out, QuoteJobOption("Collate", choices.collate ? "True" : "False"));
+        append(out, QuoteJobOption("Collate", choices.collate ? "true" : "false"));
     return out;
 }
 

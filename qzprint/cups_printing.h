@@ -69,8 +69,8 @@ class FetchedPPD {
 [[nodiscard]] std::vector<std::pair<std::string, std::string>>
 DefaultsToSave(const std::string &options, std::vector<std::string> &leftOut);
 
-// Stores the options as the queue's defaults for this user (cupsSetDests2: ~/.cups/lpoptions,
-// or the server's lpoptions for root). False with `error` set.
+// Stores the options as the queue's defaults for this user (cupsSetDests2: ~/.cups/lpoptions).
+// False with `error` set.
 [[nodiscard]] bool SaveDefaults(const std::string &queue,
                                 const std::vector<std::pair<std::string, std::string>> &options,
                                 std::string &error);
