@@ -229,6 +229,9 @@ PrintWindow::PrintWindow(PrintWindowSetup setup, QWidget *parent)
             text += QStringLiteral(" (") + fromStd(d.info) + QStringLiteral(")");
         printer_->addItem(text, fromStd(d.name));
     }
+    // Room for the larger panes and a few PPD groups without scrolling.
+    resize(sizeHint().expandedTo(QSize(760, 560)));
+
     int selected = destinations.empty() ? -1 : 0;
     if (!setup_.queue.empty()) {
         selected = printer_->findData(fromStd(setup_.queue));
