@@ -338,11 +338,18 @@ TEST_F(QzprintTest, SavedDefaultsReachPlainLpWithoutClearPasswords) {
 }
 
 TEST_F(QzprintTest, QueueWithoutPPDAndABrokenModuleStillPrint) {
-    open("plain", {QZ_BROKEN_BUNDLE, QZ_FEATURES_BUNDLE});
+    open("c75f", {QZ_BROKEN_BUNDLE, QZ_FEATURES_BUNDLE});
+    auto *panes = child<QListWidget>("panes");
+    EXPECT_EQ(panes->count(), 3) << "own page, Features, summary";
+    EXPECT_TRUE(child<QLabel>("notices")->text().contains("Broken.plugin"));
+
+    // Another printer: its PPD (none here) and the panes are offered again.
+    choose(child<QComboBox>("printer"), "plain");
     const QString notices = child<QLabel>("notices")->text();
     EXPECT_TRUE(notices.contains("Broken.plugin")) << notices.toStdString();
     EXPECT_TRUE(notices.contains("no PPD")) << notices.toStdString();
-    EXPECT_EQ(child<QListWidget>("panes")->count(), 2) << "only the dialog's own pages";
+    EXPECT_EQ(panes->count(), 2) << "only the dialog's own pages";
+    EXPECT_EQ(window_->printDialog()->host().ppdFile(), nullptr);
     click(child<QPushButton>("print"));
     EXPECT_TRUE(status().contains("plain-")) << status().toStdString();
     EXPECT_EQ(runProgram({"bash", kCupsd, "wait", dir_->path(), "plain", "90"}), 0);
