@@ -344,7 +344,12 @@ TEST_F(QzprintTest, QueueWithoutPPDAndABrokenModuleStillPrint) {
     EXPECT_TRUE(child<QLabel>("notices")->text().contains("Broken.plugin"));
 
     // Another printer: its PPD (none here) and the panes are offered again.
-    choose(child<QComboBox>("printer"), "plain");
+    auto *printer = child<QComboBox>("printer");
+    ASSERT_EQ(printer->itemData(printer->currentIndex() + 1).toString(), "plain");
+    printer->setFocus();
+    QTest::keyClick(printer, Qt::Key_Down); // the next queue, as the arrow key picks it
+    QApplication::processEvents();
+    ASSERT_EQ(window_->currentQueue(), "plain");
     const QString notices = child<QLabel>("notices")->text();
     EXPECT_TRUE(notices.contains("Broken.plugin")) << notices.toStdString();
     EXPECT_TRUE(notices.contains("no PPD")) << notices.toStdString();
