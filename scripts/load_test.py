@@ -6,7 +6,7 @@ every captured job stream against its own job, and plays the client that hangs u
     load_test.py submit WORK SOCKET                   two submitters; job ids into jobs.json
     load_test.py check  WORK SOCKET CAPTURE MEMDIR    streams, states, figures; exit 1 on a fault
     load_test.py hangup SOCKET QUEUE                  a Print-Job that stops halfway
-    load_test.py state  SOCKET JOB-ID|name:NAME       "state<TAB>reasons<TAB>message" of a job
+    load_test.py state  SOCKET QUEUE ID|name:NAME     "state<TAB>reasons<TAB>message" of a job
     load_test.py secrets WORK LOGS FOLDER...          no secret of jobs.json exposed
     load_test.py bigpdf PATH KIB                      a one-page PDF of about KIB KiB
 
@@ -102,7 +102,8 @@ def make(work, count, queues_json, settings_path):
                "secrets": []}
         exp = job["expect"]
         text_job = i % 5 == 4
-        pages = 1 + i % 3
+        raster = q["features"] and i % 25 == 7  # small files only: one page
+        pages = 1 if raster else 1 + i % 3
         if text_job:
             path = os.path.join(work, "docs", "%04d.txt" % i)
             with open(path, "w") as f:
@@ -125,7 +126,7 @@ def make(work, count, queues_json, settings_path):
                 exp["header"].append("@PJL SET RENDERMODE=GRAYSCALE\n")
             else:
                 exp["header"].append("@PJL SET RENDERMODE=COLOR\n")
-            if not text_job and pages == 1 and i % 25 == 7:
+            if raster:
                 opts.append("QZPDFRasterizedMode=true")
                 exp["text"] = False
         if q["manual_copies"] and not text_job:
@@ -201,8 +202,8 @@ def ipp_uri(sock, path="/"):
     return "ipp://" + urllib.parse.quote(sock, safe="") + path
 
 
-def job_states(sock):
-    """{job id: (state, reasons, message, name)} of every job the scheduler knows."""
+def job_states(sock, queue):
+    """{job id: (state, reasons, message, name)} of every job of `queue`."""
     test = ("{\n OPERATION Get-Jobs\n GROUP operation-attributes-tag\n"
             " ATTR charset attributes-charset utf-8\n"
             " ATTR naturalLanguage attributes-natural-language en\n"
@@ -216,8 +217,8 @@ def job_states(sock):
     with open(path, "w") as f:
         f.write(test)
     try:
-        out = subprocess.run(["ipptool", "-c", ipp_uri(sock), path], capture_output=True,
-                             text=True)
+        out = subprocess.run(["ipptool", "-c", ipp_uri(sock, "/printers/" + queue), path],
+                             capture_output=True, text=True)
     finally:
         os.unlink(path)
     states = {}
@@ -240,9 +241,9 @@ IPP_STATES = {"pending": 3, "pending-held": 4, "processing": 5, "processing-stop
               "canceled": 7, "aborted": 8, "completed": 9}
 
 
-def state(sock, job):
+def state(sock, queue, job):
     """Prints the state, reasons and message of job `job` (an id, or "name:" and its name)."""
-    states = job_states(sock)
+    states = job_states(sock, queue)
     if job.startswith("name:"):
         ids = [i for i, st in states.items() if st[3] == job[5:]]
         st = states[max(ids)] if ids else None
@@ -325,7 +326,9 @@ def check_job(job, capture, scratch):
 def check(work, sock, capture, memdir):
     data = json.load(open(os.path.join(work, "jobs.json")))
     jobs = [j for j in data["jobs"] if "id" in j]
-    states = job_states(sock)
+    states = {}
+    for queue in {j["queue"] for j in jobs}:
+        states.update(job_states(sock, queue))
     failures = 0
     scratch = os.path.join(work, "check.pdf")
     for job in jobs:
@@ -472,7 +475,7 @@ def main(argv):
     if cmd == "hangup":
         return hangup(argv[2], argv[3])
     if cmd == "state":
-        return state(argv[2], argv[3])
+        return state(argv[2], argv[3], argv[4])
     if cmd == "secrets":
         return secrets(argv[2], argv[3], argv[4:])
     if cmd == "bigpdf":

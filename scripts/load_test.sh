@@ -180,7 +180,7 @@ submit_fault() { # title [lp options...]; the job id on stdout
   shift
   lp -h "$sock" -d fault -t "$title" "$@" "$doc" | sed -n 's/.*request id is fault-\([0-9]*\).*/\1/p'
 }
-job_state() { $helper state "$sock" "$1"; }
+job_state() { $helper state "$sock" fault "$1"; }
 # Until job $1 has ended or stopped (a stopped job stays queued).
 wait_done() {
   for _ in $(seq 1 240); do
