@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The filter in a real CUPS under load and under faults (a benchmark-style script; README in
-# scripts/load_test.md).
+# The filter in a real CUPS under load and under faults (a benchmark-style script; what it
+# checks and its figures: bench/load/README.md).
 #
 #   load_test.sh [--short]     500 jobs on 20 queues; --short: 40 jobs on 4 queues (CI)
 #
