@@ -15,8 +15,6 @@
 #include <qpdf/QPDFWriter.hh>
 #include <qpdf/QUtil.hh>
 
-#include <poppler/cpp/poppler-document.h>
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -250,7 +248,7 @@ int PreProcess(PDFDocInfoRecord &info, DocumentPath &path) {
         writer->pdf->emptyPDF();
         info.outputContext = writer;
         ok = info.rasterize != 0 ? processImage(info) : processPDF(info);
-        if (ok) {
+        if (ok && info.rasterize == 0) {
             QPDFWriter w(*writer->pdf, tempPath.c_str());
             w.setStreamDataMode(qpdf_s_preserve);
             w.setNewlineBeforeEndstream(false);
