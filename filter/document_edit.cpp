@@ -205,29 +205,41 @@ bool processPDF(PDFDocInfoRecord &info) {
         return true;
     if (!info.document || !info.outputContext)
         return false;
+    // The collected document is edited in place and becomes the one written: copying every
+    // page into a second document costs more than the edit itself.
     QPDF &in = *info.document->pdf;
-    QPDF &out = *info.outputContext->pdf;
     const int step = std::max(info.pageStep, 1);
     const int r = ((info.rotation % 360) + 360) % 360;
     QPDFPageDocumentHelper inPages(in);
+    std::vector<QPDFPageObjectHelper> pages = inPages.getAllPages();
+    if (info.lastPage > static_cast<long long>(pages.size()))
+        return false;
     if (r != 0) // annotations would stay unturned: draw their appearances into the pages
         inPages.flattenAnnotations(an_print);
-    const std::vector<QPDFPageObjectHelper> pages = inPages.getAllPages();
-    QPDFPageDocumentHelper outPages(out);
-    for (long long p = 1; p <= info.lastPage; p += step) {
-        if (p > static_cast<long long>(pages.size()))
-            return false;
-        outPages.addPage(pages[static_cast<std::size_t>(p - 1)], false);
-        if (r == 0)
-            continue;
-        QPDFPageObjectHelper page(out.getAllPages().back());
-        const QPDFObjectHandle::Rectangle box = page.getMediaBox(true).getArrayAsRectangle();
-        const PageMatrix m =
-            setContextCTM(info.rotation, box.llx, box.lly, box.urx - box.llx, box.ury - box.lly);
-        page.addPageContents(QPDFObjectHandle::newStream(&out, matrixText(m)), true);
-        page.addPageContents(QPDFObjectHandle::newStream(&out, "\nQ\n"), false);
-        page.getObjectHandle().removeKey("/Annots");
+    std::vector<bool> kept(pages.size(), false);
+    for (long long p = 1; p <= info.lastPage; p += step)
+        kept[static_cast<std::size_t>(p - 1)] = true;
+    // From the end, so each removal moves few entries of the page list.
+    for (std::size_t i = pages.size(); i-- > 0;)
+        if (!kept[i])
+            inPages.removePage(pages[i]);
+    if (r != 0) {
+        for (QPDFPageObjectHelper &page : inPages.getAllPages()) {
+            const QPDFObjectHandle::Rectangle box = page.getMediaBox(true).getArrayAsRectangle();
+            const PageMatrix m = setContextCTM(info.rotation, box.llx, box.lly, box.urx - box.llx,
+                                               box.ury - box.lly);
+            page.addPageContents(QPDFObjectHandle::newStream(&in, matrixText(m)), true);
+            page.addPageContents(QPDFObjectHandle::newStream(&in, "\nQ\n"), false);
+            page.getObjectHandle().removeKey("/Annots");
+        }
     }
+    // Only the pages go to the printer, with the layers' visibility their content refers to;
+    // outlines, forms, names, tags and the like would be written for nothing.
+    QPDFObjectHandle root = in.getRoot();
+    for (const std::string &key : root.getKeys())
+        if (key != "/Type" && key != "/Pages" && key != "/OCProperties")
+            root.removeKey(key);
+    info.outputContext->pdf = std::move(info.document->pdf);
     return true;
 }
 
@@ -250,6 +262,7 @@ int PreProcess(PDFDocInfoRecord &info, DocumentPath &path) {
         ok = info.rasterize != 0 ? processImage(info) : processPDF(info);
         if (ok && info.rasterize == 0) {
             QPDFWriter w(*writer->pdf, tempPath.c_str());
+            w.setPreserveEncryption(false);
             w.setStreamDataMode(qpdf_s_preserve);
             w.setNewlineBeforeEndstream(false);
             w.write();
