@@ -24,7 +24,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <fcntl.h>
+#include <future>
 #include <memory>
 #include <spawn.h>
 #include <string>
@@ -44,7 +46,6 @@ constexpr std::int64_t kMaxBitmapBytes = std::int64_t{512} << 20;
 // the page's own pixel size by this much and is cut or padded with white to it.
 constexpr int kSizeSlack = 2;
 constexpr std::size_t kReadChunk = 1024 * 1024;
-constexpr std::size_t kDeflateChunk = 256 * 1024;
 constexpr int kPipeSize = 1024 * 1024;
 
 std::string &rendererProgram() {
@@ -310,48 +311,157 @@ class RasterPdf {
     bool failed_ = false;
 };
 
-// One page's image data deflated into the output as it comes.
+// Deflates pieces of a page on threads of their own. Each slot keeps its buffers and deflate
+// state from page to page: fresh 4 MB buffers cost more in page faults than deflating them.
+class PieceDeflater {
+  public:
+    // Pieces large enough that starting each without the previous one's history costs little.
+    static constexpr std::size_t kPiece = 4 * 1024 * 1024;
+    static constexpr std::size_t kThreads = 2;
+    static constexpr std::size_t kSlots = kThreads + 1; // one filling while the others run
+
+    struct Slot {
+        z_stream z{};
+        bool ready = false;
+        std::vector<unsigned char> in;
+        std::vector<unsigned char> out;
+        uLong adler = 1;
+        bool ok = false;
+    };
+
+    PieceDeflater() {
+        for (Slot &slot : slots_) {
+            // Rendered pages are large and mostly flat colour: the fastest level keeps most
+            // of the gain at a fraction of the time. Raw deflate: the stream's header and
+            // checksum are written once around the pieces.
+            slot.ready = deflateInit2(&slot.z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+            slot.in.reserve(kPiece);
+        }
+    }
+    PieceDeflater(const PieceDeflater &) = delete;
+    PieceDeflater &operator=(const PieceDeflater &) = delete;
+    ~PieceDeflater() {
+        for (Slot &slot : slots_)
+            if (slot.ready)
+                deflateEnd(&slot.z);
+    }
+    Slot &slot(std::size_t n) { return slots_[n % kSlots]; }
+
+    // The slot's input deflated into its output; the last piece finishes the stream, the
+    // others end on a byte boundary so the next can follow.
+    static void run(Slot &slot, bool last) {
+        slot.ok = false;
+        slot.adler = adler32(1L, slot.in.data(), static_cast<uInt>(slot.in.size()));
+        if (!slot.ready || deflateReset(&slot.z) != Z_OK)
+            return;
+        const std::size_t bound = deflateBound(&slot.z, static_cast<uLong>(slot.in.size())) + 16;
+        if (slot.out.size() < bound)
+            slot.out.resize(bound);
+        z_stream &z = slot.z;
+        z.next_in = slot.in.data();
+        z.avail_in = static_cast<uInt>(slot.in.size());
+        z.next_out = slot.out.data();
+        z.avail_out = static_cast<uInt>(slot.out.size());
+        const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
+        int status = deflate(&z, flush);
+        while (status == Z_OK && z.avail_out == 0) { // the bound was short of a flush's marker
+            const std::size_t used = slot.out.size();
+            slot.out.resize(used + 4096);
+            z.next_out = slot.out.data() + used;
+            z.avail_out = 4096;
+            status = deflate(&z, flush);
+        }
+        // A flush already complete answers a repeat with Z_BUF_ERROR.
+        slot.ok = last ? status == Z_STREAM_END
+                       : (status == Z_OK || status == Z_BUF_ERROR) && z.avail_in == 0;
+    }
+    [[nodiscard]] std::size_t produced(const Slot &slot) const {
+        return slot.out.size() - slot.z.avail_out;
+    }
+
+  private:
+    Slot slots_[kSlots];
+};
+
+// One page's image data deflated into the output as it comes, as one zlib stream: cut into
+// pieces deflated side by side, written in order with the checksum of the whole, so
+// compression uses the cores the renderer leaves free. Any piece that fails fails the page.
 class DeflateStream {
   public:
-    explicit DeflateStream(RasterPdf &pdf) : pdf_(pdf) {
-        // Rendered pages are large and mostly flat colour: the fastest level keeps most of
-        // the gain at a fraction of the time.
-        ready_ = deflateInit(&z_, 1) == Z_OK;
+    DeflateStream(RasterPdf &pdf, PieceDeflater &deflater) : pdf_(pdf), deflater_(deflater) {
+        const unsigned char header[2] = {0x78, 0x01}; // deflate, 32 KiB window, fastest level
+        write(header, sizeof header);
+        deflater_.slot(next_).in.clear();
     }
     DeflateStream(const DeflateStream &) = delete;
     DeflateStream &operator=(const DeflateStream &) = delete;
     ~DeflateStream() {
-        if (ready_)
-            deflateEnd(&z_);
+        for (auto &running : running_)
+            running.wait(); // no thread outlives the page, whatever failed
     }
-    bool add(const unsigned char *bytes, std::size_t n) { return run(bytes, n, Z_NO_FLUSH); }
-    bool finish() { return run(nullptr, 0, Z_FINISH); }
+
+    bool add(const unsigned char *bytes, std::size_t n) {
+        while (n > 0) {
+            std::vector<unsigned char> &piece = deflater_.slot(next_).in;
+            const std::size_t take = std::min(n, PieceDeflater::kPiece - piece.size());
+            piece.insert(piece.end(), bytes, bytes + take);
+            bytes += take;
+            n -= take;
+            if (piece.size() == PieceDeflater::kPiece && !submit(false))
+                return false;
+        }
+        return true;
+    }
+
+    bool finish() {
+        if (!submit(true))
+            return false;
+        while (!running_.empty())
+            if (!collect())
+                return false;
+        const unsigned char trailer[4] = {
+            static_cast<unsigned char>(adler_ >> 24), static_cast<unsigned char>(adler_ >> 16),
+            static_cast<unsigned char>(adler_ >> 8), static_cast<unsigned char>(adler_)};
+        write(trailer, sizeof trailer);
+        return pdf_.ok();
+    }
     [[nodiscard]] long long length() const { return length_; }
 
   private:
-    bool run(const unsigned char *bytes, std::size_t n, int flush) {
-        if (!ready_)
+    bool submit(bool last) {
+        PieceDeflater::Slot &slot = deflater_.slot(next_++);
+        running_.push_back(
+            std::async(std::launch::async, PieceDeflater::run, std::ref(slot), last));
+        // The next slot's piece has been written out (collected) before it is filled again.
+        if (running_.size() >= PieceDeflater::kSlots && !collect())
             return false;
-        z_.next_in = const_cast<unsigned char *>(bytes);
-        z_.avail_in = static_cast<uInt>(n);
-        int result = Z_OK;
-        do {
-            z_.next_out = out_.data();
-            z_.avail_out = static_cast<uInt>(out_.size());
-            result = deflate(&z_, flush);
-            if (result == Z_STREAM_ERROR)
-                return false;
-            const std::size_t made = out_.size() - z_.avail_out;
-            pdf_.put(out_.data(), made);
-            length_ += static_cast<long long>(made);
-        } while (z_.avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END));
+        deflater_.slot(next_).in.clear();
+        return true;
+    }
+
+    // The oldest piece into the output.
+    bool collect() {
+        running_.front().get();
+        running_.pop_front();
+        const PieceDeflater::Slot &done = deflater_.slot(collected_++);
+        if (!done.ok)
+            return false;
+        write(done.out.data(), deflater_.produced(done));
+        adler_ = adler32_combine(adler_, done.adler, static_cast<z_off_t>(done.in.size()));
         return pdf_.ok();
     }
 
+    void write(const unsigned char *bytes, std::size_t n) {
+        pdf_.put(bytes, n);
+        length_ += static_cast<long long>(n);
+    }
+
     RasterPdf &pdf_;
-    z_stream z_{};
-    bool ready_ = false;
-    std::vector<unsigned char> out_ = std::vector<unsigned char>(kDeflateChunk);
+    PieceDeflater &deflater_;
+    std::size_t next_ = 0;      // the slot being filled
+    std::size_t collected_ = 0; // the oldest slot still running
+    std::deque<std::future<void>> running_;
+    uLong adler_ = 1;
     long long length_ = 0;
 };
 
@@ -385,8 +495,8 @@ std::string placement(const RasterPage &page) {
 // the page's image. Rows beyond the page are dropped, rows and columns the frame lacks are
 // white. Turned: the rows are held and written last first, each one reversed. `length` is
 // the count of bytes written.
-bool writeImage(Renderer &renderer, RasterPdf &pdf, int width, int height, bool turned,
-                long long &length) {
+bool writeImage(Renderer &renderer, RasterPdf &pdf, PieceDeflater &deflater, int width, int height,
+                bool turned, long long &length) {
     int frameWidth = 0;
     int frameHeight = 0;
     if (!renderer.frame(frameWidth, frameHeight) || std::abs(frameWidth - width) > kSizeSlack ||
@@ -399,7 +509,7 @@ bool writeImage(Renderer &renderer, RasterPdf &pdf, int width, int height, bool 
     if (turned)
         held.resize(rowBytes * static_cast<std::size_t>(height));
 
-    DeflateStream stream(pdf);
+    DeflateStream stream(pdf, deflater);
     for (int y = 0; y < frameHeight; ++y) {
         if (y >= height) {
             if (!renderer.skip(frameRowBytes))
@@ -478,6 +588,7 @@ bool processImage(PDFDocInfoRecord &info) {
     if (!pdf.ok())
         return false;
     if (!selected.empty()) {
+        PieceDeflater deflater;
         Renderer renderer;
         if (!renderer.start(info.document->path, pageList(info, step)))
             return false;
@@ -495,7 +606,7 @@ bool processImage(PDFDocInfoRecord &info) {
                     " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode /Length " +
                     std::to_string(length) + " 0 R >>\nstream\n");
             long long bytes = 0;
-            if (!writeImage(renderer, pdf, width, height, turned, bytes))
+            if (!writeImage(renderer, pdf, deflater, width, height, turned, bytes))
                 return false;
             pdf.put("\nendstream\nendobj\n");
             // The length is known once the data is out.

@@ -323,6 +323,39 @@ INSTANTIATE_TEST_SUITE_P(
         RendererCase{"noOutput", "exit 0", false}),
     [](const testing::TestParamInfo<RendererCase> &i) { return std::string(i.param.name); });
 
+// A page large enough to be compressed in several pieces at once: the rows come out in
+// their order, turned or not, and a render that stops half-way with pieces in flight fails.
+TEST_F(RewriteTest, RasterPiecesKeepTheirOrder) {
+    constexpr int kSide = 2400; // 576 points at 300 dpi: 17 MB, several pieces
+    std::string frame = "P6\n" + std::to_string(kSide) + " " + std::to_string(kSide) + "\n255\n";
+    const std::size_t head = frame.size();
+    frame.resize(head + std::size_t{kSide} * kSide * 3);
+    for (int y = 0; y < kSide; ++y)
+        std::fill_n(frame.begin() + static_cast<std::ptrdiff_t>(head + std::size_t{3} * kSide * y),
+                    3 * kSide, static_cast<char>(y % 251));
+    writeFile(dir_ / "big.ppm", frame);
+    writePdf(dir_ / "in.pdf", {{576, 576}});
+    writeFile(dir_ / "gs", "#!/bin/sh\ncat '" + dir_ / "big.ppm" + "'\n", true);
+    writeFile(dir_ / "gs-dies", "#!/bin/sh\nhead -c 15000000 '" + dir_ / "big.ppm" + "'\nexit 1\n",
+              true);
+    for (const bool turned : {false, true}) {
+        setRasterRenderer(dir_ / "gs");
+        ASSERT_EQ(rewrite(dir_ / "in.pdf", turned ? "QZPDFRasterizedMode=true QZTurnPage=true"
+                                                  : "QZPDFRasterizedMode=true"),
+                  1);
+        auto pages = outPages();
+        ASSERT_EQ(pages.size(), 1u);
+        for (const int y : {0, 700, 1399, 2100, kSide - 1}) {
+            const int row = turned ? kSide - 1 - y : y;
+            EXPECT_EQ(pixel(pages[0], 5, y)[0], row % 251) << "row " << y << " turned " << turned;
+        }
+    }
+    setRasterRenderer(dir_ / "gs-dies");
+    EXPECT_EQ(rewrite(dir_ / "in.pdf", "QZPDFRasterizedMode=true"), 0);
+    EXPECT_FALSE(std::filesystem::exists(out_.str()));
+    setRasterRenderer("");
+}
+
 TEST_F(RewriteTest, RasterWithoutItsRendererFails) {
     setRasterRenderer(dir_ / "no-such-program");
     writePdf(dir_ / "in.pdf", {kA4});
