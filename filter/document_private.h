@@ -12,6 +12,7 @@ class QPDF;
 // reads the same file.
 struct PDFDocumentHandle {
     std::string path;
+    std::shared_ptr<void> mapping; // the file's bytes when qpdf reads them from memory
     std::unique_ptr<QPDF> pdf;
     ~PDFDocumentHandle();
 };
@@ -20,6 +21,7 @@ struct PDFDocumentHandle {
 // the raster writer.
 struct PDFWriterHandle {
     std::string path;
+    std::shared_ptr<void> source; // the bytes `pdf` reads, when it is the collected document
     std::unique_ptr<QPDF> pdf;
     ~PDFWriterHandle();
 };
