@@ -532,6 +532,12 @@ void BaseControl::ResetStatus() {
     }
 }
 
+void BaseControl::ResetCountsAndEnable() {
+    ResetCounts();
+    if (control_ != nullptr)
+        control_->setEnabled(true);
+}
+
 bool BaseControl::setExternalValueToData(const void *value, std::uint32_t size, int kind) {
     if (!data_ || value == nullptr)
         return true;

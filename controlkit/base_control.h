@@ -253,6 +253,9 @@ class BaseControl {
         disableCount_ = 0;
         hideCount_ = 0;
     }
+    // Both counts back to 0 and the UI control enabled, its hidden state untouched (run-time
+    // rows).
+    void ResetCountsAndEnable();
     // Number values as ticket and preference text ("%d"), and back (atoi rules, clamped).
     [[nodiscard]] bool NumberToText(TextBuffer &out) const;
     bool NumberFromText(std::string_view text);

@@ -13,11 +13,6 @@ namespace qz::controlkit {
 
 // --- CheckBox --------------------------------------------------------------------------------
 
-CheckBox::CheckBox(ui::Widget *control, const CheckBoxIniData *ini,
-                   const ConstraintInfo *constraints, const AccessInfo *access,
-                   std::string_view preferenceUser)
-    : ToggleControl(control, ini, constraints, access, preferenceUser) {}
-
 void CheckBox::ApplyTitle(const platform::Bundle *bundle) {
     if (ini_ && ini_->titleKey != nullptr && Button() != nullptr)
         Button()->setTitle(LocalizedString(bundle, ini_->titleKey));
@@ -52,7 +47,7 @@ bool CheckBox::SimulationUIEventHandler() {
 PPDCheckBox::PPDCheckBox(ui::Widget *control, const char *keyword, const CheckBoxIniData *ini,
                          const ConstraintInfo *constraints, const AccessInfo *access,
                          std::string_view preferenceUser)
-    : CheckBox(control, ini, constraints, access, preferenceUser), keyword_(keyword) {}
+    : CheckBox(control, ini, constraints, access, preferenceUser), PPDOptionBinding(keyword) {}
 
 bool PPDCheckBox::FillChoiceList(ppd_file_t *ppd) {
     return FillChoicesFromPPD(ppd, GetPPDKeyword(), choices_);
@@ -170,8 +165,7 @@ PPDCheckBoxExt::PPDCheckBoxExt(ui::Widget *control, const char *keyword, const C
                                int group, ui::GroupBox *box, const ControlPositionData *position)
     : PPDCheckBox(control, keyword, ini, constraints, access, preferenceUser), width_(width),
       indexInPanel_(indexInPanel), box_(box), position_(position) {
-    keywordCopy_.assign(keyword != nullptr ? CutUTF8(keyword, 254) : std::string_view{});
-    keyword_ = keywordCopy_.c_str();
+    OwnKeyword(keyword);
     SetControlGroup(group);
     x_ = position ? position->value[0] : 0;
 }
@@ -215,19 +209,6 @@ bool PPDCheckBoxExt::InitializeCtrl(const platform::Bundle *, ppd_file_t *ppd) {
     if (ppd != nullptr)
         KeepPPDOption(ppd, GetPPDKeyword());
     return false;
-}
-
-bool PPDCheckBoxExt::SetControlValueToDefault() {
-    if (GetControlBlkPtr() != nullptr)
-        GetControlBlkPtr()->setNumber(defaultValue_);
-    setDataBlkSize(kNumberBlockSize);
-    return true;
-}
-
-void PPDCheckBoxExt::ResetStatus() {
-    ResetCounts();
-    if (GetControlPtr() != nullptr)
-        GetControlPtr()->setEnabled(true);
 }
 
 int PPDCheckBoxExt::UpdateConflictsPanelControlFromPPD(ppd_file_t *ppd) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "number_control.h"
+#include "ppd_option_binding.h"
 
 #include <constraints.h>
 
@@ -21,8 +22,7 @@ namespace ui = platform::ui;
 
 class CheckBox : public ToggleControl<CheckBoxIniData> {
   public:
-    CheckBox(ui::Widget *control, const CheckBoxIniData *ini, const ConstraintInfo *constraints,
-             const AccessInfo *access, std::string_view preferenceUser);
+    using ToggleControl::ToggleControl;
 
     bool SetControlValueToUI() override;
     // Shown only while the check box is enabled; false otherwise.
@@ -33,7 +33,7 @@ class CheckBox : public ToggleControl<CheckBoxIniData> {
     void ApplyTitle(const platform::Bundle *bundle) override;
 };
 
-class PPDCheckBox : public CheckBox {
+class PPDCheckBox : public CheckBox, public PPDOptionBinding {
   public:
     // `keyword` is not copied: it must outlive the control (static tables).
     PPDCheckBox(ui::Widget *control, const char *keyword, const CheckBoxIniData *ini,
@@ -58,19 +58,10 @@ class PPDCheckBox : public CheckBox {
     // Position in the option's choices that a value stands for: with "False" first, value 0
     // is position 0; otherwise value 0 is position 1.
     [[nodiscard]] int ChoicePositionForValue(int value) const;
-    [[nodiscard]] const std::vector<ChoiceEntry> *GetChoiceList() const {
-        return choices_ ? &*choices_ : nullptr;
-    }
-    [[nodiscard]] const std::string &GetTitleText() const { return titleText_; }
-    [[nodiscard]] virtual const char *GetPPDKeyword() const { return keyword_; }
 
   protected:
     bool FillChoiceList(ppd_file_t *ppd);
     bool SummaryEntry(SummaryDictionary *dictionary, SummaryOrder *order);
-
-    std::string titleText_;
-    const char *keyword_ = nullptr;
-    std::optional<std::vector<ChoiceEntry>> choices_;
 };
 
 class PPDCheckBoxExt : public PPDCheckBox {
@@ -87,19 +78,17 @@ class PPDCheckBoxExt : public PPDCheckBox {
     // Creates the check box in the group box, titled with the option's title; false.
     bool InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd) override;
     [[nodiscard]] int GetControlPosition() const;
-    bool SetControlValueToDefault() override;
-    void ResetStatus() override;
+    bool SetControlValueToDefault() override { return SetNumberToDefault(defaultValue_); }
+    void ResetStatus() override { ResetCountsAndEnable(); }
     // Enabled by the flags of the entries in order: the last entry decides.
     int UpdateConflictsPanelControlFromPPD(ppd_file_t *ppd) override;
     int GetSummaryText(SummaryDictionary *dictionary, SummaryOrder *order) override;
-    [[nodiscard]] const char *GetPPDKeyword() const override { return keywordCopy_.c_str(); }
     [[nodiscard]] std::int32_t GetOwnDefaultValue() const { return defaultValue_; }
 
   private:
     double x_ = 0, y_ = 0, width_ = 0;
     int indexInPanel_ = 0;
     std::int32_t defaultValue_ = 0;
-    FixedText<255> keywordCopy_;
     ui::GroupBox *box_ = nullptr;
     const ControlPositionData *position_ = nullptr;
 };

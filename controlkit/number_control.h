@@ -49,6 +49,13 @@ template <class IniData> class NumberControl : public BaseControl {
     [[nodiscard]] const IniData *GetIniData() const { return ini_ ? &*ini_ : nullptr; }
 
   protected:
+    // `value` as the data, size 4: run-time rows keep the default the PPD gave them.
+    bool SetNumberToDefault(std::int32_t value) {
+        if (this->GetControlBlkPtr() != nullptr)
+            this->GetControlBlkPtr()->setNumber(value);
+        this->setDataBlkSize(kNumberBlockSize);
+        return true;
+    }
     // The base construction with the records; the ini data is copied.
     NumberControl(ui::Widget *control, const IniData *ini, const ConstraintInfo *constraints,
                   const AccessInfo *access, std::string_view preferenceUser) {
@@ -63,6 +70,13 @@ template <class IniData> class NumberControl : public BaseControl {
 
 template <class IniData> class ToggleControl : public NumberControl<IniData> {
   public:
+    // Data size 4 from the start. Check boxes and radio buttons take this constructor as theirs.
+    ToggleControl(ui::Widget *control, const IniData *ini, const ConstraintInfo *constraints,
+                  const AccessInfo *access, std::string_view preferenceUser)
+        : NumberControl<IniData>(control, ini, constraints, access, preferenceUser) {
+        this->setDataBlkSize(kNumberBlockSize);
+    }
+
     // Titles the button, then the 4-byte blocks.
     bool InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *) override {
         ApplyTitle(bundle);
@@ -94,13 +108,6 @@ template <class IniData> class ToggleControl : public NumberControl<IniData> {
     }
 
   protected:
-    // Data size 4 from the start.
-    ToggleControl(ui::Widget *control, const IniData *ini, const ConstraintInfo *constraints,
-                  const AccessInfo *access, std::string_view preferenceUser)
-        : NumberControl<IniData>(control, ini, constraints, access, preferenceUser) {
-        this->setDataBlkSize(kNumberBlockSize);
-    }
-
     // The button's title (and the kind's other texts) from the ini data's keys.
     virtual void ApplyTitle(const platform::Bundle *bundle) = 0;
     [[nodiscard]] ui::ToggleButton *Button() const { return ToggleButtonOf(*this); }

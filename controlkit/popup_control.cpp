@@ -145,7 +145,7 @@ bool PopupControl::isChoiceConflicted(std::string_view key, std::string_view opt
 PPDPopupControl::PPDPopupControl(ui::Widget *control, const char *keyword, const PopupIniData *ini,
                                  const ConstraintInfo *constraints, const AccessInfo *access,
                                  std::string_view preferenceUser, const ControlID *titleID)
-    : PopupControl(control, ini, constraints, access, preferenceUser), keyword_(keyword),
+    : PopupControl(control, ini, constraints, access, preferenceUser), PPDOptionBinding(keyword),
       titleID_(titleID) {}
 
 bool PPDPopupControl::FillChoiceList(ppd_file_t *ppd) {
@@ -360,8 +360,7 @@ PPDPopupControlExt::PPDPopupControlExt(ui::Widget *control, const char *keyword,
                                        const ControlPositionData *position)
     : PPDPopupControl(control, keyword, ini, constraints, access, preferenceUser, nullptr),
       titleControl_(titleControl), indexInPanel_(indexInPanel), box_(box), position_(position) {
-    keywordCopy_.assign(keyword != nullptr ? CutUTF8(keyword, 254) : std::string_view{});
-    keyword_ = keywordCopy_.c_str();
+    OwnKeyword(keyword);
     SetControlGroup(group);
     x_ = titleWidth + (position ? position->value[0] : 0);
     width_ = totalWidth - titleWidth;
@@ -411,19 +410,6 @@ bool PPDPopupControlExt::InitializeCtrl(const platform::Bundle *bundle, ppd_file
     if (ppd != nullptr)
         KeepPPDOption(ppd, GetPPDKeyword());
     return false;
-}
-
-bool PPDPopupControlExt::SetControlValueToDefault() {
-    if (GetControlBlkPtr() != nullptr)
-        GetControlBlkPtr()->setNumber(defaultValue_);
-    setDataBlkSize(kNumberBlockSize);
-    return true;
-}
-
-void PPDPopupControlExt::ResetStatus() {
-    ResetCounts();
-    if (GetControlPtr() != nullptr)
-        GetControlPtr()->setEnabled(true);
 }
 
 } // namespace qz::controlkit

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "number_control.h"
+#include "ppd_option_binding.h"
 
 #include <constraints.h>
 
@@ -54,7 +55,7 @@ class PopupControl : public NumberControl<PopupIniData> {
     [[nodiscard]] int ShownValue() const;
 };
 
-class PPDPopupControl : public PopupControl {
+class PPDPopupControl : public PopupControl, public PPDOptionBinding {
   public:
     // `keyword` is not copied: it must outlive the control (static tables). `titleID` names
     // the control that shows the option's title, or none.
@@ -89,20 +90,11 @@ class PPDPopupControl : public PopupControl {
     bool SetValueToTicket(platform::PrintSettings *settings, bool locked) override;
     bool BaseSetValueToTicket(platform::PrintSettings *settings, bool locked);
 
-    [[nodiscard]] const std::vector<ChoiceEntry> *GetChoiceList() const {
-        return choices_ ? &*choices_ : nullptr;
-    }
-    [[nodiscard]] const std::string &GetTitleText() const { return titleText_; }
-    [[nodiscard]] virtual const char *GetPPDKeyword() const { return keyword_; }
-
   protected:
     // Fills the choice list from the PPD and the panel's table; false without either.
     bool FillChoiceList(ppd_file_t *ppd);
 
-    const char *keyword_ = nullptr;
-    std::optional<std::vector<ChoiceEntry>> choices_;
     const ControlID *titleID_ = nullptr;
-    std::string titleText_;
 };
 
 class PPDPopupControlExt : public PPDPopupControl {
@@ -121,9 +113,8 @@ class PPDPopupControlExt : public PPDPopupControl {
     bool InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd) override;
     // y = position value 2 + (position value 1 + height) * (position value 3 - index).
     [[nodiscard]] int GetControlPosition() const;
-    bool SetControlValueToDefault() override;
-    void ResetStatus() override;
-    [[nodiscard]] const char *GetPPDKeyword() const override { return keywordCopy_.c_str(); }
+    bool SetControlValueToDefault() override { return SetNumberToDefault(defaultValue_); }
+    void ResetStatus() override { ResetCountsAndEnable(); }
     [[nodiscard]] std::int32_t GetOwnDefaultValue() const { return defaultValue_; }
     [[nodiscard]] PPDStaticTextCtrlExt *GetTitleControl() const { return titleControl_; }
 
@@ -132,7 +123,6 @@ class PPDPopupControlExt : public PPDPopupControl {
     PPDStaticTextCtrlExt *titleControl_ = nullptr;
     int indexInPanel_ = 0;
     std::int32_t defaultValue_ = 0;
-    FixedText<255> keywordCopy_;
     ui::GroupBox *box_ = nullptr;
     const ControlPositionData *position_ = nullptr;
 };

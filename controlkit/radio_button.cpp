@@ -9,11 +9,6 @@
 
 namespace qz::controlkit {
 
-RadioButton::RadioButton(ui::Widget *control, const RadioIniData *ini,
-                         const ConstraintInfo *constraints, const AccessInfo *access,
-                         std::string_view preferenceUser)
-    : ToggleControl(control, ini, constraints, access, preferenceUser) {}
-
 void RadioButton::ApplyTitle(const platform::Bundle *bundle) {
     if (!ini_)
         return;

@@ -19,8 +19,7 @@ inline constexpr std::int32_t kRadioAlwaysUpdateVersion = 0x1080;
 
 class RadioButton : public ToggleControl<RadioIniData> {
   public:
-    RadioButton(ui::Widget *control, const RadioIniData *ini, const ConstraintInfo *constraints,
-                const AccessInfo *access, std::string_view preferenceUser);
+    using ToggleControl::ToggleControl;
 
     void SetCtrlGrp(RadioGroup *group) { group_ = group; }
     [[nodiscard]] RadioGroup *GetCtrlGrp() const { return group_; }

@@ -59,7 +59,7 @@ std::string Attr(const std::string &name, const std::string &value) {
     return "@PJL SET JOBATTR=\"@" + name + "=" + value + "\"";
 }
 
-class PJLTest : public testing::Test {
+class PJLTest : public testing::Test, protected qztest::FilterArgs {
   protected:
     void SetUp() override {
         qztest::MarkKeysAbsent(options);
@@ -102,24 +102,8 @@ class PJLTest : public testing::Test {
         PutJACommand(Argv(), options, out.stream());
         return Lines(out.text());
     }
-    char **Argv() {
-        argv = {const_cast<char *>("QZACMMCFilter"),
-                const_cast<char *>("7"),
-                owner.data(),
-                title.data(),
-                copies.data(),
-                options_text.data(),
-                nullptr};
-        return argv.data();
-    }
-
     PrintOptionsRecord options;
     HostNameSource savedSource = nullptr;
-    std::string owner = "alice";
-    std::string title;
-    std::string copies = "1";
-    std::string options_text;
-    std::vector<char *> argv;
 };
 
 TEST_F(PJLTest, WorkedExampleHeaderAndTrailer) {

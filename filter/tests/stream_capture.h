@@ -1,5 +1,6 @@
 // Helpers of the filter's output tests: a stream that collects what a step writes, the
-// fixtures, and a job record in the state GetPrintOptions leaves when no key is given.
+// fixtures, the filter's command line, and a job record in the state GetPrintOptions leaves
+// when no key is given.
 #pragma once
 
 #include "options.h"
@@ -41,6 +42,26 @@ inline std::string ReadFixture(const std::string &name) {
     bytes << in.rdbuf();
     return bytes.str();
 }
+
+// The filter's arguments (job id 7, then user, title, copies, options), as the steps take them.
+struct FilterArgs {
+    std::string owner = "alice";
+    std::string title;
+    std::string copies = "1";
+    std::string options_text;
+    std::vector<char *> argv;
+
+    char **Argv() {
+        argv = {const_cast<char *>("QZACMMCFilter"),
+                const_cast<char *>("7"),
+                owner.data(),
+                title.data(),
+                copies.data(),
+                options_text.data(),
+                nullptr};
+        return argv.data();
+    }
+};
 
 inline std::vector<std::string> Lines(const std::string &text) {
     std::vector<std::string> lines;

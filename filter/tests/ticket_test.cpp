@@ -22,27 +22,15 @@ std::string Value(const std::string &indent, const std::string &element, const s
     return indent + "<" + element + ">" + value + "</" + element + ">\n";
 }
 
-struct Job {
+struct Job : qztest::FilterArgs {
     PrintOptionsRecord options;
-    std::string owner = "alice";
-    std::string title = "Quarterly report";
-    std::string copies = "2";
-    std::vector<char *> argv;
 
     Job() {
+        title = "Quarterly report";
+        copies = "2";
         qztest::MarkKeysAbsent(options);
         qztest::ClearPreparedNames();
         PTStdDocumentNameForUTF8 = "Quarterly report";
-    }
-    char **Argv() {
-        argv = {const_cast<char *>("QZACMMCFilter"),
-                const_cast<char *>("7"),
-                owner.data(),
-                title.data(),
-                copies.data(),
-                const_cast<char *>(""),
-                nullptr};
-        return argv.data();
     }
     std::string Ticket() {
         StreamCapture out;
