@@ -248,7 +248,7 @@ bool JBADetailSettingBut::UIEventHandler() {
                              : mode == 1 ? pane_.getjbaInfoWnd()
                                          : nullptr;
     if (sheet != nullptr)
-        (void)sheet->ActivateWindow();
+        (void)sheet->OpenSheet();
     return true;
 }
 

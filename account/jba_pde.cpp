@@ -3,6 +3,7 @@
 #include "account_plugin.h"
 #include "host_identity.h"
 #include "jba_controls.h"
+#include "jba_windows.h"
 #include "print_type_controls.h"
 
 #include <print_session.h>
@@ -125,9 +126,33 @@ void JBAPDE::CreatePanel(ui::View *window) {
     }
     detailsBut_ = add(std::type_identity<JBADetailSettingBut>{}, kJBADetailSettingButTag, *this);
     helpBut_ = add(std::type_identity<JBAWndHelpButton>{}, kJBAWndHelpButtonTag, "Account.htm");
-    // The details sheets ("Admin Window Title String", "User Window Title String") and the
-    // input sheet ("Input Window Title String") take their places here once they exist; until
-    // then the Detailed button opens nothing and printing asks nothing.
+
+    // The sheets: each knows the encrypt list, the Vermoll flag and the PPD.
+    ui::InterfaceFile *nib = GetNib();
+    auto sheetWindow = [nib](std::string_view name) {
+        return nib ? nib->outlet<ui::Window>(name) : nullptr;
+    };
+    auto addSheet = [&]<class Sheet>(std::unique_ptr<Sheet> sheet) -> Sheet * {
+        for (int i = 0; i < sheet->GetControlCount(); ++i)
+            sheet->GetControlAt(i)->SetStringsTableName(GetStringsTableName());
+        Sheet *raw = sheet.get();
+        RunTimeAddNewWindow(std::move(sheet));
+        return raw;
+    };
+    if (ui::Window *window = sheetWindow("JBAInfoAdminWnd"))
+        infoAdminWnd_ = addSheet(std::make_unique<JBAInfoAdminWnd>(
+            window, "Admin Window Title String", ControlIDArray, bIsOPSPDFDriver, ppd, *this));
+    if (ui::Window *window = sheetWindow("JBAInfoWnd"))
+        infoWnd_ = addSheet(std::make_unique<JBAInfoWnd>(
+            window, "User Window Title String", ControlIDArray, bIsOPSPDFDriver, ppd, *this));
+    if (ui::Window *window = sheetWindow("JBAInputWindow"))
+        inputWnd_ = addSheet(std::make_unique<JBAInputWindow>(
+            window, "Input Window Title String", ControlIDArray, jba_input::kDefaultFields,
+            bIsOPSPDFDriver, ppd, *this));
+}
+
+int JBAPDE::getInfoSetting() const {
+    return infoList_ ? infoList_->GetCurrentControlArrayNumber() + 1 : 0;
 }
 
 int JBAPDE::InitializeUserPane(const platform::Bundle *bundle, ppd_file_t *ppd) {
@@ -187,6 +212,8 @@ bool JBAPDE::OnClickPrintCommand() {
             inputWnd_->SimulateWindow();
             JobStatus = kJobStatusProceed;
         } else if (enterDetails) {
+            // Only the sheet's OK lets the print go on.
+            JobStatus = kJobStatusCancelled;
             (void)inputWnd_->Present();
         } else {
             JobStatus = kJobStatusProceed;

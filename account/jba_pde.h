@@ -21,13 +21,24 @@ inline constexpr std::string_view kJBAPanelKind = "com.tamsolin.qd.pdf15.qz.pde.
 
 // The print may go ahead.
 inline constexpr std::int32_t kJobStatusProceed = 2001;
+// The input sheet was cancelled (or never answered): the print stops.
+inline constexpr std::int32_t kJobStatusCancelled = 2002;
 
 // What the pane asks of a details sheet (one per account mode).
 class JBADetailsSheet : public controlkit::PopupWinInPanel {
   public:
     using PopupWinInPanel::PopupWinInPanel;
+    // Shows the committed values and runs the sheet modally.
+    virtual int OpenSheet() = 0;
     // The user is to enter the details when printing.
     [[nodiscard]] virtual bool getbEnterUserDetails() = 0;
+    // The input sheet shows the last values (true when the sheet has no such box).
+    [[nodiscard]] virtual bool getbDisplayPrevious() = 0;
+    // The input sheet masks the user, domain and storage identifiers / the account identifier.
+    [[nodiscard]] virtual bool getbHideUserID() = 0;
+    [[nodiscard]] virtual bool getbHideAccountID() = 0;
+    // The user identifier is the login name.
+    [[nodiscard]] virtual bool getbUseLoginNameSelect() = 0;
     // Everything but OK, Cancel and help is disabled (a standard user in mode 0).
     virtual void DisableForStandardUser() = 0;
     // Disables the fields the info-set case does not offer.
@@ -42,6 +53,9 @@ class JBAInputSheet : public controlkit::PopupWinInPanel {
     virtual int Present() = 0;
     // Prepares and commits its values without showing itself.
     virtual void SimulateWindow() = 0;
+    // The fields that take defaults get them (committed), and store them.
+    virtual void SetControlDataToDefault() = 0;
+    virtual void SetDefaultValueToPreference() = 0;
 };
 
 class JBAListCtrl;
@@ -71,6 +85,8 @@ class JBAPDE : public AccountPane {
     // Operations of the sheets and controls.
     [[nodiscard]] int getAccountMode() const;
     [[nodiscard]] int getInfoSetMode() const;
+    // The information setting (1 to 3); 0 without its list.
+    [[nodiscard]] int getInfoSetting() const;
     [[nodiscard]] std::int32_t getCostomizeUserPromptValue() const {
         return iCostomizeUserPromptValue;
     }

@@ -77,7 +77,8 @@ int PFNonPPDCheckBox::GetSummaryText(controlkit::SummaryDictionary *dictionary,
     if (dictionary == nullptr || order == nullptr || widget == nullptr || !ini_ ||
         ini_->titleKey == nullptr)
         return 0;
-    if (widget->isHidden() || !widget->isEnabled() || GetHideCount() > 0 || GetDisableCount() > 0)
+    // Hidden by a constraint, not by showing another page.
+    if (!widget->isEnabled() || GetHideCount() > 0 || GetDisableCount() > 0)
         return 0;
     const std::string title = LocalizedString(bundle_, ini_->titleKey);
     (*dictionary)[title] = LocalizedString(bundle_, DataNumber() != 0 ? "On" : "Off");

@@ -340,11 +340,11 @@ void PFTabMarginWnd::CreatePanel(ui::InterfaceFile &nib) {
     TabMarginEditWndMMRadioButPtr = Add(*this, std::move(mmRadio));
 }
 
-int PFTabMarginWnd::ActivateWindow() {
+int PFTabMarginWnd::SetCurrentValueToUI() {
     ResetCurrentControlStatus();
     TabMarginEditWndInchesRadioButPtr->ForgetShownState();
     TabMarginEditWndMMRadioButPtr->ForgetShownState();
-    return PFSheet::ActivateWindow();
+    return PFSheet::SetCurrentValueToUI();
 }
 
 int PFTabMarginWnd::getTabMarginShiftValueDisplayStyle() const {
@@ -408,11 +408,11 @@ void PFBookletMarginWnd::CreatePanel(ui::InterfaceFile &nib) {
     BookletMarginEditWndMMRadioButPtr = Add(*this, std::move(mmRadio));
 }
 
-int PFBookletMarginWnd::ActivateWindow() {
+int PFBookletMarginWnd::SetCurrentValueToUI() {
     ResetCurrentControlStatus();
     BookletMarginEditWndInchesRadioButPtr->ForgetShownState();
     BookletMarginEditWndMMRadioButPtr->ForgetShownState();
-    return PFSheet::ActivateWindow();
+    return PFSheet::SetCurrentValueToUI();
 }
 
 int PFBookletMarginWnd::getBookletShiftValueDisplayStyle() const {

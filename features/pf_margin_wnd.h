@@ -53,8 +53,8 @@ class PFTabMarginWnd final : public PFSheet {
     PFTabMarginWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd);
     ~PFTabMarginWnd() override;
 
-    // Every opening starts from shown controls; then the stored unit hides the other one.
-    int ActivateWindow();
+    // Every showing starts from shown controls; then the stored unit hides the other one.
+    int SetCurrentValueToUI() override;
 
     // 0: inches, 1: millimetres, -1: neither or both (the radio buttons' stored values).
     [[nodiscard]] int getTabMarginShiftValueDisplayStyle() const;
@@ -77,7 +77,7 @@ class PFBookletMarginWnd final : public PFSheet {
     PFBookletMarginWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd);
     ~PFBookletMarginWnd() override;
 
-    int ActivateWindow();
+    int SetCurrentValueToUI() override;
 
     [[nodiscard]] int getBookletShiftValueDisplayStyle() const;
 

@@ -372,6 +372,8 @@ class HeadlessTextField final : public Headless<TextField> {
     void setText(std::string_view text) override { text_ = text; }
     bool isEditable() const override { return editable_; }
     void setEditable(bool editable) override { editable_ = editable; }
+    bool isSecure() const override { return secure_; }
+    void setSecure(bool secure) override { secure_ = secure; }
     void setEditFilter(std::shared_ptr<EditFilter> filter) override { filter_ = std::move(filter); }
     EditFilter *editFilter() const override { return filter_.get(); }
     std::string_view lastEditError() const override { return lastError_; }
@@ -428,6 +430,7 @@ class HeadlessTextField final : public Headless<TextField> {
 
     std::string text_;
     bool editable_ = true;
+    bool secure_ = false;
     std::shared_ptr<EditFilter> filter_;
     std::string lastError_;
     Action focusLost_;

@@ -182,6 +182,9 @@ class Builder {
                 toggle->setState(on ? 1 : 0);
             else if (auto *field = widget_cast<TextField>(&widget); name == "readOnly" && field)
                 field->setEditable(!on);
+        } else if (type == "enum" && name == "echoMode") {
+            if (auto *field = widget_cast<TextField>(&widget))
+                field->setSecure(text == "QLineEdit::Password");
         } else if (type == "string") {
             applyText(name, text, widget);
         } else if (type == "number") {

@@ -236,6 +236,9 @@ class QZ_PLATFORM_API TextField : public Widget {
     virtual void setText(std::string_view text) = 0;
     [[nodiscard]] virtual bool isEditable() const = 0;
     virtual void setEditable(bool editable) = 0;
+    // A secure field shows a dot for each character; its text stays what was typed.
+    [[nodiscard]] virtual bool isSecure() const { return false; }
+    virtual void setSecure(bool) {}
 
     virtual void setEditFilter(std::shared_ptr<EditFilter> filter) = 0;
     [[nodiscard]] virtual EditFilter *editFilter() const = 0;

@@ -411,14 +411,19 @@ TEST_F(JBAPaneThroughHost, SummaryNamesTheModeAndTheSettingOnlyWithSelectID) {
     auto with = Open(AccountingLines("Default01-JP", "UserID"));
     const auto summary = Pane(*with).summaryInfo();
     ASSERT_TRUE(summary);
-    EXPECT_EQ(summary->displayOrder,
-              (std::vector<std::string>{"Account Mode", "Information Setting"}));
+    // The pane's own entries come first; the details sheet's follow.
+    ASSERT_GE(summary->displayOrder.size(), 3u);
+    EXPECT_EQ(std::vector(summary->displayOrder.begin(), summary->displayOrder.begin() + 3),
+              (std::vector<std::string>{"Account Mode", "Information Setting",
+                                        "Detailed User Settings"}));
     EXPECT_EQ(summary->values.at("Account Mode"), "Administrator settings");
     EXPECT_EQ(summary->values.at("Information Setting"), "Fixed user ID");
 
     auto without = Open(AccountingLines("Default00-US", ""));
-    EXPECT_EQ(Pane(*without).summaryInfo()->displayOrder,
-              (std::vector<std::string>{"Account Mode"}));
+    const auto order = Pane(*without).summaryInfo()->displayOrder;
+    ASSERT_GE(order.size(), 2u);
+    EXPECT_EQ(order[0], "Account Mode");
+    EXPECT_EQ(order[1], "Detailed User Settings");
 }
 
 TEST_F(JBAPaneThroughHost, HelpOpensTheAccountPageOfTheHelpKey) {

@@ -4,6 +4,7 @@
 #include <dialog_host.h>
 #include <features_tables.h>
 #include <pde_interfaces.h>
+#include <print_settings.h>
 #include <quick_xppd.h>
 #include <ui_headless.h>
 
@@ -180,6 +181,17 @@ void BM_OpenPane(benchmark::State &state) {
 }
 BENCHMARK(BM_OpenPane)->Arg(0)->Arg(1)->ArgNames({"cache"})->Unit(benchmark::kMillisecond);
 
+// What another pane says the job uses: three paper sizes, media types and colours each, and
+// the interposer tray, so every row's refresh tests every item against all of them.
+void SetUsedMedia(qz::platform::PrintSettings &settings) {
+    const std::string prefix = "com.tamsolin.qd.jt.printsettings.pdf.jp.";
+    using List = qz::platform::SettingList;
+    settings.set(prefix + "pageSizeArrayTicket", List{"A4", "A5", "Letter"}, false);
+    settings.set(prefix + "mediaTypeArrayTicket", List{"C1", "C2", "C3"}, false);
+    settings.set(prefix + "mediaColorArrayTicket", List{"C4", "C5", "C6"}, false);
+    settings.set(prefix + "whetherInterposerTicket", std::string("1"), false);
+}
+
 // One choice picked on a row: the host marks it and the pane refreshes every row's conflicts.
 void BM_ChoiceChange(benchmark::State &state) {
     (void)Kit();
@@ -188,17 +200,23 @@ void BM_ChoiceChange(benchmark::State &state) {
         state.SkipWithError("bundle not loaded");
         return;
     }
+    SetUsedMedia(*dialog->host().printSettings());
     Open(*dialog);
     ui::View *view = dialog->panels().front()->panelView();
-    // A row of the first page, which is the one shown.
+    // A row of the first page, which is the one shown; two of its items the used media leave
+    // enabled.
     auto *list = ui::widget_cast<ui::PopUpButton>(view->findByName("MediaType"));
-    if (list == nullptr || !list->userSelectItem(1)) {
-        state.SkipWithError("the MediaType row does not take a pick");
+    std::vector<int> items;
+    for (int i = 1; list != nullptr && i < list->itemCount() && items.size() < 2; ++i)
+        if (list->isItemEnabled(i))
+            items.push_back(i);
+    if (items.size() < 2 || !list->userSelectItem(items[0])) {
+        state.SkipWithError("the row does not take a pick");
         return;
     }
-    int item = 1;
+    int item = items[0];
     for (auto _ : state) {
-        item = item == 1 ? 2 : 1;
+        item = item == items[0] ? items[1] : items[0];
         if (!list->userSelectItem(item)) {
             state.SkipWithError("pick refused");
             break;

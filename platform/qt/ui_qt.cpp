@@ -500,6 +500,10 @@ class QtTextField final : public QtBacked<TextField, QLineEdit> {
     }
     bool isEditable() const override { return !q()->isReadOnly(); }
     void setEditable(bool editable) override { q()->setReadOnly(!editable); }
+    bool isSecure() const override { return q()->echoMode() == QLineEdit::Password; }
+    void setSecure(bool secure) override {
+        q()->setEchoMode(secure ? QLineEdit::Password : QLineEdit::Normal);
+    }
     void setEditFilter(std::shared_ptr<EditFilter> filter) override { filter_ = std::move(filter); }
     EditFilter *editFilter() const override { return filter_.get(); }
     std::string_view lastEditError() const override { return lastError_; }

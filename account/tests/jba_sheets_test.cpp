@@ -1,0 +1,885 @@
+// The accounting sheets through the built bundle and the print dialog host: the details sheets
+// and the print-time input sheet filled as a user would, what the job carries and what the real
+// filter sends for it, validation, what is remembered and how passwords are kept.
+#include "account_fixture.h"
+
+#include <base_control.h>
+#include <base_control_services.h>
+#include <identity.h>
+#include <job_options.h>
+#include <print_session.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <sstream>
+
+extern char **environ;
+
+namespace qz::account::test {
+namespace {
+
+namespace ui = platform::ui;
+
+constexpr int kDetailsButton = 1002, kModeList = 1001, kInfoList = 1007;
+// Mode-1 details sheet (the default account mode); the mode-0 sheet is 1000 lower.
+constexpr int kOK = 3001, kCancel = 3002, kRestore = 3003, kUseRadio = 3005, kSource = 3006,
+              kUserID = 3007, kLogin = 3008, kPassword = 3009, kStorageID = 3013,
+              kStoragePassword = 3014, kEnterRadio = 3017, kAccountID = 3018, kLastInput = 3020,
+              kUserFormat = 3021, kAccountFormat = 3022, kDomain = 3024;
+constexpr int kAdmin = -1000;
+// Input sheet.
+constexpr int kInOK = 4001, kInCancel = 4002, kInAuth = 4004, kInUserID = 4006, kInPassword = 4008,
+              kInStorage = 4009, kInStorageID = 4011, kInStoragePassword = 4013,
+              kInMaskedStorageID = 4014, kInMaskedUserID = 4015, kInAccountID = 4017,
+              kInDomain = 4021, kInMaskedDomain = 4022;
+
+const std::string kPrefix = kTicketPrefix;
+std::string Key(std::string_view name) {
+    return kPrefix + std::string(name);
+}
+
+// A storage password minimum of four digits.
+const std::string kMinimum4 = "*OpenUI *QZMinDigitPasscode/Min: PickOne\n"
+                              "*DefaultQZMinDigitPasscode: 4Digits\n"
+                              "*QZMinDigitPasscode 4Digits/4: \"\"\n"
+                              "*CloseUI: *QZMinDigitPasscode\n";
+
+std::string AccountingLines(std::string_view settings, std::string_view defaultChoice,
+                            std::string_view extra = "") {
+    std::string lines = "*QZXAccountingSettings: \"" + std::string(settings) + "\"\n";
+    lines += extra;
+    if (defaultChoice.empty())
+        return lines;
+    lines += "*OpenUI *QZSelectID/Select ID: PickOne\n*DefaultQZSelectID: " +
+             std::string(defaultChoice) +
+             "\n*QZSelectID UserID_AccountID/User and Account: \"\"\n"
+             "*QZSelectID UserID/User: \"\"\n*QZSelectID AccountID/Account: \"\"\n"
+             "*QZSelectID None/Nothing: \"\"\n*CloseUI: *QZSelectID\n";
+    return lines;
+}
+const std::string kVermollLines =
+    "*QZDeviceModel: \"Vermoll\"\n*QZXAccountingSettings: \"Vermoll00-EU\"\n";
+
+// The device form of a password: Base64 of its bytes XOR the test settings' key "ABCD".
+std::string DeviceForm(std::string_view password) {
+    static constexpr char kAlphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string bytes(password);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(bytes[i] ^ "ABCD"[i % 4]);
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
+        std::uint32_t group = 0;
+        for (std::size_t k = 0; k < 3; ++k)
+            group = (group << 8) | (k < n ? std::uint8_t(bytes[i + k]) : 0);
+        for (std::size_t k = 0; k < 4; ++k)
+            out += k <= n ? kAlphabet[(group >> (18 - 6 * k)) & 0x3F] : '=';
+    }
+    return out;
+}
+
+class JBASheets : public AccountEnvironment {
+  protected:
+    void SetUp() override {
+        AccountEnvironment::SetUp();
+        toolkit_.setFailureHandler(
+            [](std::string_view description) { ADD_FAILURE() << description; });
+        SetAdministrator(true);
+    }
+    void TearDown() override {
+        EXPECT_EQ(toolkit_.pendingSteps(), 0u);
+        platform::setAdministratorGroup("");
+        if (geteuid() == 0) {
+            EXPECT_EQ(setresuid(0, -1, -1), 0);
+        }
+        AccountEnvironment::TearDown();
+    }
+
+    // As root the standard user is nobody's real user id (root always counts as administrator).
+    static void SetAdministrator(bool admin) {
+        if (geteuid() == 0) {
+            const auto nobody = platform::lookupUser("nobody");
+            ASSERT_TRUE(nobody);
+            ASSERT_EQ(setresuid(admin ? 0 : nobody->uid, -1, -1), 0);
+        }
+        const auto user = platform::realUserName();
+        const auto record = user ? platform::lookupUser(*user) : std::nullopt;
+        const auto group = record ? platform::lookupGroup(record->primaryGroup) : std::nullopt;
+        ASSERT_TRUE(group);
+        platform::setAdministratorGroup(admin ? group->name : "qz-no-such-group-xyz");
+    }
+
+    std::unique_ptr<host::PrintDialog> Open(std::string_view lines,
+                                            const platform::PrintSettings *settings = nullptr) {
+        ppd_ = WritePPD("jba", lines);
+        auto dialog = OpenDialog(ppd_);
+        if (!dialog || dialog->panels().empty())
+            return nullptr;
+        if (settings != nullptr)
+            *dialog->host().printSettings() = *settings;
+        EXPECT_TRUE(Pane(*dialog).restoreValuesAndReturnError());
+        return dialog;
+    }
+    static platform::PDEPanel &Pane(host::PrintDialog &dialog) { return *dialog.panels()[0]; }
+    template <class T> static T *PaneWidget(host::PrintDialog &dialog, int tag) {
+        ui::View *view = Pane(dialog).panelView();
+        return view ? ui::widget_cast<T>(view->findByTag(tag)) : nullptr;
+    }
+    // Before 10.7 the store is the preference files; from 10.7 the job's print settings.
+    static void SetBeforeLion(bool before) {
+        platform::setSystemReleaseText(before ? "10.8.0" : "");
+    }
+    static std::string Ticket(host::PrintDialog &dialog, std::string_view name) {
+        const std::string *value = dialog.host().printSettings()->text(Key(name));
+        return value ? *value : "<absent>";
+    }
+
+    // Inside the sheet running modally.
+    template <class T> T *Sheet(int tag) {
+        T *widget = WidgetWithTag<T>(toolkit_.modalWindow(), tag);
+        EXPECT_NE(widget, nullptr) << "no widget " << tag;
+        return widget;
+    }
+    void Type(int tag, std::string_view text) {
+        if (auto *field = Sheet<ui::TextField>(tag)) {
+            EXPECT_TRUE(field->replaceText(text)) << tag << ": " << text;
+        }
+    }
+    void Click(int tag) {
+        if (auto *button = Sheet<ui::Button>(tag)) {
+            EXPECT_TRUE(button->click()) << tag;
+        }
+    }
+    // Runs `steps` in the details sheet the Detailed button opens.
+    void InDetails(host::PrintDialog &dialog, std::function<void()> steps) {
+        toolkit_.enqueue("details sheet", std::move(steps));
+        ASSERT_TRUE(PaneWidget<ui::Button>(dialog, kDetailsButton)->click());
+    }
+    // Prints; `steps` run in the input sheet (none: no sheet expected).
+    bool Print(host::PrintDialog &dialog, std::function<void()> steps = {}) {
+        const std::size_t runs = toolkit_.modalRuns().size() + (steps ? 1 : 0);
+        if (steps)
+            toolkit_.enqueue("input sheet", std::move(steps));
+        const bool printed = Pane(dialog).shouldPrint();
+        EXPECT_EQ(toolkit_.modalRuns().size(), runs);
+        return printed;
+    }
+    // The alerts' informative texts since the last call.
+    std::vector<std::string> TakeAlerts() {
+        std::vector<std::string> texts;
+        const auto alerts = toolkit_.alerts();
+        for (std::size_t i = alertsSeen_; i < alerts.size(); ++i)
+            texts.push_back(alerts[i].alert.informativeText);
+        alertsSeen_ = alerts.size();
+        return texts;
+    }
+
+    // The filter's output for the job the dialog's settings describe.
+    std::string Filter(host::PrintDialog &dialog) {
+        const std::filesystem::path dir = root_ / "job";
+        std::filesystem::create_directories(dir / "spool");
+        WriteOnePagePdf(dir / "job.pdf");
+        std::vector<std::string> env;
+        for (char **e = environ; *e != nullptr; ++e) {
+            const std::string_view entry = *e;
+            if (!entry.starts_with("PPD=") && !entry.starts_with("TMPDIR="))
+                env.emplace_back(entry);
+        }
+        env.push_back("PPD=" + ppd_.string());
+        env.push_back("TMPDIR=" + (dir / "spool").string());
+        const std::vector<std::string> args = {
+            "QZACMMCFilter",
+            "7",
+            "taro",
+            "Report",
+            "1",
+            host::JobOptionString(dialog.host().ppdFile(), *dialog.host().printSettings()),
+            (dir / "job.pdf").string()};
+        std::vector<char *> argv, envp;
+        for (const auto &a : args)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        for (const auto &e : env)
+            envp.push_back(const_cast<char *>(e.c_str()));
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, (dir / "job.out").c_str(),
+                                         O_CREAT | O_TRUNC | O_WRONLY, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, (dir / "job.err").c_str(),
+                                         O_CREAT | O_TRUNC | O_WRONLY, 0600);
+        pid_t pid = -1;
+        EXPECT_EQ(posix_spawn(&pid, QZ_FILTER_PROGRAM, &actions, nullptr, argv.data(), envp.data()),
+                  0);
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        EXPECT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        std::ifstream in(dir / "job.out", std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    static void WriteOnePagePdf(const std::filesystem::path &path) {
+        std::string out = "%PDF-1.4\n";
+        std::vector<std::size_t> offsets;
+        const auto object = [&](std::string_view body) {
+            offsets.push_back(out.size());
+            out += std::to_string(offsets.size()) + " 0 obj\n" + std::string(body) + "\nendobj\n";
+        };
+        object("<< /Type /Catalog /Pages 2 0 R >>");
+        object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+        object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>");
+        object("<< /Length 0 >>\nstream\n\nendstream");
+        const std::size_t xref = out.size();
+        out += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
+        for (std::size_t offset : offsets) {
+            char line[21];
+            std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+            out += line;
+        }
+        out += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) +
+               " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+        std::ofstream(path, std::ios::binary) << out;
+    }
+    // The value of a job attribute line, or none when the stream lacks the line.
+    static std::optional<std::string> Attribute(const std::string &stream, std::string_view name) {
+        const std::string head = "@PJL SET JOBATTR=\"@" + std::string(name) + "=";
+        const std::size_t at = stream.find(head);
+        if (at == std::string::npos)
+            return std::nullopt;
+        const std::size_t begin = at + head.size();
+        const std::size_t end = stream.find("\"\n", begin);
+        return stream.substr(begin, end - begin);
+    }
+
+    std::filesystem::path ppd_;
+    std::size_t alertsSeen_ = 0;
+};
+
+// --- Owner selection through the filter ------------------------------------------------------
+
+struct OwnerRow {
+    const char *name;
+    bool adminMode;  // the account mode list at index 0 (the administrator sheet)
+    bool inputSheet; // *enter at print time*
+    bool storage;    // the input sheet's storage radio
+    bool loginName;  // the mode-1 sheet's source list left at "JBA Login Name"
+    // Expected owner ("<login>" for the login name), password, domain, account, storage.
+    const char *joau, *joep, *joad, *daid, *acid, *acep;
+};
+
+class JBAOwnerSelection : public JBASheets, public ::testing::WithParamInterface<OwnerRow> {};
+
+TEST_P(JBAOwnerSelection, FilterSendsTheOwnerThePanesWrote) {
+    const OwnerRow &row = GetParam();
+    SetBeforeLion(row.adminMode);
+    auto dialog = Open(AccountingLines("Default00-US", ""));
+    ASSERT_TRUE(dialog);
+    const int offset = row.adminMode ? kAdmin : 0;
+    // In administrator mode the mode-1 sheet gets an identity of its own first (the filter
+    // reads part of it in that mode as well).
+    if (row.adminMode) {
+        InDetails(*dialog, [&] {
+            ASSERT_TRUE(Sheet<ui::PopUpButton>(kSource)->userSelectItem(row.loginName ? 0 : 1));
+            if (!row.loginName)
+                Type(kUserID, "carol");
+            Type(kPassword, "pw-user");
+            Click(kOK);
+        });
+        ASSERT_TRUE(PaneWidget<ui::PopUpButton>(*dialog, kModeList)->userSelectItem(0));
+    }
+    InDetails(*dialog, [&] {
+        if (row.inputSheet) {
+            ASSERT_TRUE(Sheet<ui::RadioButton>(kEnterRadio + offset)->click());
+        } else {
+            ASSERT_TRUE(
+                Sheet<ui::PopUpButton>(kSource + offset)->userSelectItem(row.loginName ? 0 : 1));
+            if (!row.loginName)
+                Type(kUserID + offset, "alice");
+            Type(kPassword + offset, "secret1");
+            Type(kDomain + offset, "corp.example");
+            Type(kAccountID + offset, "ACC42");
+            Type(kStorageID + offset, "box7");
+            Type(kStoragePassword + offset, "2468");
+        }
+        Click(kOK + offset);
+    });
+    std::function<void()> input;
+    if (row.inputSheet)
+        input = [&] {
+            if (row.storage) {
+                ASSERT_TRUE(Sheet<ui::RadioButton>(kInStorage)->click());
+                Type(kInMaskedStorageID, "box9");
+                Type(kInStoragePassword, "1357");
+            } else {
+                Type(kInMaskedUserID, "bob");
+                Type(kInPassword, "bobpass");
+                Type(kInMaskedDomain, "dom.example");
+                Type(4018, "ACC7");
+            }
+            Click(kInOK);
+        };
+    ASSERT_TRUE(Print(*dialog, input));
+    const std::string stream = Filter(*dialog);
+
+    const std::string login = platform::realUserName().value_or("UnknownUser");
+    const auto expect = [&](const char *name, const char *value) {
+        const std::optional<std::string> got = Attribute(stream, name);
+        if (value == nullptr) {
+            EXPECT_FALSE(got) << name << "=" << got.value_or("");
+            return;
+        }
+        std::string want = value;
+        if (want == "<login>")
+            want = login;
+        else if (want.starts_with("dev:"))
+            want = DeviceForm(want.substr(4));
+        ASSERT_TRUE(got) << name << " missing";
+        EXPECT_EQ(*got, want) << name;
+    };
+    expect("JOAU", row.joau);
+    expect("JOEP", row.joep);
+    expect("JOAD", row.joad);
+    expect("DAID", row.daid);
+    expect("ACID", row.acid);
+    expect("ACEP", row.acep);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, JBAOwnerSelection,
+    ::testing::Values(OwnerRow{"FixedDetailsLoginName", false, false, false, true, "<login>",
+                               "dev:secret1", "corp.example", "ACC42", "box7", "dev:2468"},
+                      OwnerRow{"FixedDetailsEnteredUserID", false, false, false, false, "alice",
+                               "dev:secret1", "corp.example", "ACC42", "box7", "dev:2468"},
+                      OwnerRow{"InputSheetAuthentication", false, true, false, true, "bob",
+                               "dev:bobpass", "dom.example", "ACC7", nullptr, nullptr},
+                      OwnerRow{"InputSheetStorage", false, true, true, true, "UnknownUser", "",
+                               nullptr, "", "box9", "dev:1357"},
+                      // Administrator mode: the owner comes from the mode-1 sheet's list, the rest
+                      // from the administrator sheet.
+                      OwnerRow{"AdministratorFixedDetails", true, false, false, false, "carol",
+                               "dev:secret1", "corp.example", "ACC42", "box7", "dev:2468"},
+                      // The filter reads *enter at print time* from the mode-1 sheet: the input
+                      // sheet is shown but what it asks for does not reach the job.
+                      OwnerRow{"AdministratorInputSheet", true, true, false, true, "<login>", "",
+                               nullptr, "", nullptr, nullptr}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// --- Input sheet -----------------------------------------------------------------------------
+
+class JBALastInput : public JBASheets, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(JBALastInput, InputSheetShowsEmptyFieldsOrTheLastValuesAcrossTwoPrints) {
+    const bool lastInput = GetParam();
+    {
+        auto dialog = Open(AccountingLines("Default00-US", ""));
+        ASSERT_TRUE(dialog);
+        InDetails(*dialog, [&] {
+            ASSERT_TRUE(Sheet<ui::RadioButton>(kEnterRadio)->click());
+            if (!lastInput) {
+                ASSERT_TRUE(Sheet<ui::CheckBox>(kLastInput)->click());
+            }
+            ASSERT_TRUE(Sheet<ui::CheckBox>(kUserFormat)->click()); // plain fields
+            Click(kOK);
+        });
+        ASSERT_TRUE(Print(*dialog, [&] {
+            EXPECT_EQ(Sheet<ui::TextField>(kInUserID)->text(), "");
+            Type(kInUserID, "dave");
+            Type(kInPassword, "davepass");
+            Type(kInDomain, "d.example");
+            Click(kInOK);
+        }));
+        EXPECT_EQ(Ticket(*dialog, "JBAInputUserIDTextEditTicket"), "dave");
+        ASSERT_TRUE(Print(*dialog, [&] {
+            EXPECT_EQ(Sheet<ui::TextField>(kInUserID)->text(), lastInput ? "dave" : "");
+            EXPECT_EQ(Sheet<ui::TextField>(kInPassword)->text(), lastInput ? "davepass" : "");
+            Type(kInUserID, "erin");
+            Type(kInPassword, "erinpass");
+            Type(kInDomain, "e.example");
+            Click(kInOK);
+        }));
+        EXPECT_EQ(Ticket(*dialog, "JBAInputUserIDTextEditTicket"), "erin");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Box, JBALastInput, ::testing::Values(false, true),
+                         [](const auto &info) { return std::string(info.param ? "On" : "Off"); });
+
+TEST_F(JBASheets, FormatBoxShowsDotsAndTheTicketCarriesTheTypedText) {
+    auto dialog = Open(AccountingLines("Default00-US", ""));
+    ASSERT_TRUE(dialog);
+    InDetails(*dialog, [&] {
+        ASSERT_TRUE(Sheet<ui::RadioButton>(kEnterRadio)->click());
+        EXPECT_EQ(Sheet<ui::CheckBox>(kUserFormat)->state(), 1);
+        Click(kOK);
+    });
+    ASSERT_TRUE(Print(*dialog, [&] {
+        for (int masked : {kInMaskedUserID, kInMaskedDomain}) {
+            auto *field = Sheet<ui::TextField>(masked);
+            EXPECT_FALSE(field->isHidden()) << masked;
+            EXPECT_TRUE(field->isSecure()) << masked;
+        }
+        EXPECT_TRUE(Sheet<ui::TextField>(kInUserID)->isHidden());
+        EXPECT_TRUE(Sheet<ui::TextField>(kInDomain)->isHidden());
+        EXPECT_TRUE(Sheet<ui::TextField>(kInPassword)->isSecure());
+        Type(kInMaskedUserID, "frank");
+        Type(kInPassword, "frankpw");
+        Type(kInMaskedDomain, "example.org");
+        Click(kInOK);
+    }));
+    EXPECT_EQ(Ticket(*dialog, "JBAInputUserIDTextEditTicket"), "frank");
+    EXPECT_EQ(Ticket(*dialog, "JBAInputDomainNameTextEditTicket"), "example.org");
+}
+
+TEST_F(JBASheets, CancelStopsThePrintAndWritesNothing) {
+    auto dialog = Open(AccountingLines("Default00-US", ""));
+    ASSERT_TRUE(dialog);
+    InDetails(*dialog, [&] {
+        ASSERT_TRUE(Sheet<ui::RadioButton>(kEnterRadio)->click());
+        Click(kOK);
+    });
+    EXPECT_FALSE(Print(*dialog, [&] {
+        Type(kInMaskedUserID, "gina");
+        Click(kInCancel);
+    }));
+    EXPECT_EQ(Ticket(*dialog, "JBAInputUserIDTextEditTicket"), "<absent>");
+    EXPECT_EQ(Ticket(*dialog, "JBAManageTypeListTicketKey"), "<absent>");
+}
+
+// Case 8: the input sheet is never shown; case 9: the storage fields without the radios.
+TEST_F(JBASheets, InputSheetFollowsTheCase) {
+    {
+        auto dialog = Open(AccountingLines("Default01-JP", "None"));
+        ASSERT_TRUE(dialog);
+        EXPECT_FALSE(PaneWidget<ui::Button>(*dialog, kDetailsButton)->isEnabled());
+        ASSERT_TRUE(Print(*dialog));
+        EXPECT_EQ(Ticket(*dialog, "JBAInfoSetListTicketKey"), "8");
+    }
+    auto dialog = Open(AccountingLines("Default01-JP", "UserID"));
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(PaneWidget<ui::PopUpButton>(*dialog, kInfoList)->userSelectItem(1)); // case 9
+    InDetails(*dialog, [&] {
+        for (int tag : {kUserID, kPassword, kDomain, kAccountID})
+            EXPECT_FALSE(Sheet<ui::Widget>(tag)->isEnabled()) << tag;
+        for (int tag : {kStorageID, kStoragePassword})
+            EXPECT_TRUE(Sheet<ui::Widget>(tag)->isEnabled()) << tag;
+        ASSERT_TRUE(Sheet<ui::RadioButton>(kEnterRadio)->click());
+        Click(kOK);
+    });
+    ASSERT_TRUE(Print(*dialog, [&] {
+        EXPECT_TRUE(Sheet<ui::Widget>(kInAuth)->isHidden());
+        EXPECT_TRUE(Sheet<ui::Widget>(kInStorage)->isHidden());
+        EXPECT_FALSE(Sheet<ui::Widget>(kInMaskedStorageID)->isHidden());
+        EXPECT_FALSE(Sheet<ui::Widget>(kInStoragePassword)->isHidden());
+        EXPECT_TRUE(Sheet<ui::Widget>(kInMaskedUserID)->isHidden());
+        Type(kInMaskedStorageID, "box1");
+        Type(kInStoragePassword, "123456");
+        Click(kInOK);
+    }));
+    EXPECT_EQ(Ticket(*dialog, "JBAInputStrgRadioBtnTicketKey"), "1");
+    EXPECT_EQ(Ticket(*dialog, "JBAInputStorageIDTextEditTicket"), "box1");
+}
+
+// --- Validation ------------------------------------------------------------------------------
+
+struct ValidationRow {
+    const char *name;
+    std::string lines;
+    int tag;
+    std::string value;
+    const char *alert; // nullptr: accepted
+};
+
+class JBAValidation : public JBASheets, public ::testing::WithParamInterface<ValidationRow> {};
+
+TEST_P(JBAValidation, OKRefusesWithTheFieldsMessage) {
+    const ValidationRow &row = GetParam();
+    auto dialog = Open(row.lines);
+    ASSERT_TRUE(dialog);
+    const bool accepted = row.alert == nullptr;
+    InDetails(*dialog, [&] {
+        ASSERT_TRUE(Sheet<ui::PopUpButton>(kSource)->userSelectItem(1));
+        Type(row.tag, row.value);
+        if (!accepted)
+            toolkit_.enqueueAlertAnswer(0);
+        Click(kOK);
+        if (!accepted) {
+            // Still open: nothing committed; Cancel closes.
+            Click(kCancel);
+        }
+    });
+    const std::vector<std::string> alerts = TakeAlerts();
+    if (accepted) {
+        EXPECT_TRUE(alerts.empty()) << alerts.front();
+    } else {
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0], row.alert);
+    }
+    ASSERT_TRUE(Pane(*dialog).saveValuesAndReturnError());
+    const std::string key = row.tag == kUserID      ? "JBAUserIDTextEditTicket"
+                            : row.tag == kDomain    ? "JBADomainNameTextEditTicket"
+                            : row.tag == kStorageID ? "JBAStorageIDTextEditTicket"
+                                                    : "";
+    if (!key.empty()) {
+        EXPECT_EQ(Ticket(*dialog, key), accepted ? row.value : "");
+    }
+}
+
+const std::string kBase = AccountingLines("Default00-US", "", kMinimum4);
+const std::string kNoMinimum = AccountingLines("Default00-US", "");
+const std::string kType5 = AccountingLines("Default03-US", "");
+const std::string kType1 = AccountingLines("Default01-JP", "");
+
+// Wide characters count 2 in the device length: the formatter lets them through, OK does not.
+std::string Wide(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "\xE5\xB1\xB1";
+    return text;
+}
+
+const char *const kUserIDMessage =
+    "The user ID must be 1 to 63 characters (a double-width character counts as 2).";
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, JBAValidation,
+    ::testing::Values(
+        ValidationRow{"UserID32", kNoMinimum, kUserID, std::string(32, 'u'), nullptr},
+        ValidationRow{"UserIDSpaces", kNoMinimum, kUserID, "   ", kUserIDMessage},
+        ValidationRow{"UserIDWideTooLong", kNoMinimum, kUserID, Wide(32), kUserIDMessage},
+        ValidationRow{"UserIDWideFits", kNoMinimum, kUserID, Wide(31), nullptr},
+        ValidationRow{"PasswordShortBase", kNoMinimum, kPassword, "abc",
+                      "The password must be 4 to 12 letters, digits or symbols."},
+        ValidationRow{"PasswordShortType5", kType5, kPassword, "a", nullptr},
+        ValidationRow{"PasswordLongType5", kType5, kPassword, std::string(120, 'p'), nullptr},
+        ValidationRow{"DomainSpaces", kNoMinimum, kDomain, "  ",
+                      "The domain name must be 1 to 64 letters, digits or symbols."},
+        ValidationRow{"StorageID24", kNoMinimum, kStorageID, std::string(24, 's'), nullptr},
+        ValidationRow{"StorageIDWideType1", kType1, kStorageID, Wide(5),
+                      "The storage ID is too long or contains characters that cannot be used."},
+        ValidationRow{"StorageIDWideBase", kNoMinimum, kStorageID, Wide(5), nullptr},
+        ValidationRow{"StoragePasswordBelowMinimum", kBase, kStoragePassword, "123",
+                      "The password must be 4 to 12 digits."},
+        ValidationRow{"StoragePasswordNoMinimum", kNoMinimum, kStoragePassword, "1", nullptr}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(JBASheets, RefusedKeystrokesBeep) {
+    auto dialog = Open(AccountingLines("Default00-US", "", kMinimum4));
+    ASSERT_TRUE(dialog);
+    InDetails(*dialog, [&] {
+        auto *field = Sheet<ui::TextField>(kStoragePassword);
+        const int beeps = toolkit_.beepCount();
+        EXPECT_FALSE(field->typeText("12a"));
+        EXPECT_EQ(field->text(), "12");
+        EXPECT_EQ(field->lastEditError(), "String too long.");
+        EXPECT_EQ(toolkit_.beepCount(), beeps + 1);
+        EXPECT_FALSE(Sheet<ui::TextField>(kDomain)->replaceText(std::string(65, 'd')));
+        Click(kCancel);
+    });
+}
+
+TEST_F(JBASheets, LongUserIDAsksForConfirmation) {
+    auto dialog = Open(AccountingLines("Default00-US", ""));
+    ASSERT_TRUE(dialog);
+    // 32 characters: no question.
+    InDetails(*dialog, [&] {
+        ASSERT_TRUE(Sheet<ui::PopUpButton>(kSource)->userSelectItem(1));
+        Type(kUserID, std::string(32, 'a'));
+        Click(kOK);
+    });
+    EXPECT_TRUE(TakeAlerts().empty());
+    // 33: Cancel keeps the sheet open, OK goes on.
+    InDetails(*dialog, [&] {
+        Type(kUserID, std::string(33, 'b'));
+        toolkit_.enqueueAlertAnswer(1);
+        Click(kOK);
+        EXPECT_EQ(TakeAlerts().size(), 1u);
+        toolkit_.enqueueAlertAnswer(0);
+        Click(kOK);
+    });
+    const std::vector<std::string> alerts = TakeAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0], "The user ID has more than 32 characters. Some devices do not accept it. "
+                         "Use it anyway?");
+    ASSERT_TRUE(Pane(*dialog).saveValuesAndReturnError());
+    EXPECT_EQ(Ticket(*dialog, "JBAUserIDTextEditTicket"), std::string(33, 'b'));
+}
+
+// The storage password's minimum must not block *enter at print time* or a case that disables
+// the field: what the user cannot edit is not validated.
+struct DisabledRow {
+    const char *name;
+    std::string lines;
+    bool enterAtPrintTime;
+};
+
+class JBADisabledFields : public JBASheets, public ::testing::WithParamInterface<DisabledRow> {};
+
+TEST_P(JBADisabledFields, AreNotValidated) {
+    const DisabledRow &row = GetParam();
+    auto dialog = Open(row.lines);
+    ASSERT_TRUE(dialog);
+    InDetails(*dialog, [&] {
+        if (row.enterAtPrintTime) {
+            Type(kStoragePassword, "12"); // below the minimum of 4
+            ASSERT_TRUE(Sheet<ui::RadioButton>(kEnterRadio)->click());
+        }
+        EXPECT_FALSE(Sheet<ui::Widget>(kStoragePassword)->isEnabled());
+        Click(kOK);
+    });
+    EXPECT_TRUE(TakeAlerts().empty());
+    ASSERT_TRUE(Pane(*dialog).saveValuesAndReturnError());
+    EXPECT_EQ(Ticket(*dialog, "JBAUserInputRadioBtnTicket"), row.enterAtPrintTime ? "1" : "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, JBADisabledFields,
+    ::testing::Values(
+        DisabledRow{"EnterAtPrintTime", AccountingLines("Default00-US", "", kMinimum4), true},
+        // "UserID_AccountID" with "User ID Fixed Text": case 5, no storage fields.
+        DisabledRow{"Case5", AccountingLines("Default00-US", "UserID_AccountID", kMinimum4),
+                    false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A stored password sealed with other keys opens to nothing: an empty field, a log line without
+// the secret.
+TEST_F(JBASheets, PasswordThatNoLongerOpensGivesAnEmptyField) {
+    auto dialog = Open(AccountingLines("Default00-US", ""));
+    ASSERT_TRUE(dialog);
+    InDetails(*dialog, [&] {
+        Type(kPassword, "Zq9oldpw");
+        Click(kOK);
+    });
+    ASSERT_TRUE(Print(*dialog));
+    platform::PrintSettings kept = *dialog->host().printSettings();
+    // Other seeds for the second dialog.
+    std::ofstream(root_ / "keys.conf")
+        << "seed1 = " << std::string(64, 'b') << "\n"
+        << "seed2 = fedcba9876543210fedcba9876543210fedcba9876543210fedcba9876543210\n"
+        << "seed3 = ffeeddccbbaa99887766554433221100\n"
+        << "xspkey = ABCD\n";
+    std::vector<std::string> log;
+    controlkit::SetControlLogSink([&](std::string_view line) { log.emplace_back(line); });
+    auto again = Open(AccountingLines("Default00-US", ""), &kept);
+    controlkit::SetControlLogSink({});
+    ASSERT_TRUE(again);
+    InDetails(*again, [&] {
+        EXPECT_EQ(Sheet<ui::TextField>(kPassword)->text(), "");
+        Click(kCancel);
+    });
+    EXPECT_FALSE(log.empty());
+    for (const std::string &line : log)
+        EXPECT_EQ(line.find("Zq9oldpw"), std::string::npos) << line;
+}
+
+TEST_F(JBASheets, CancelAndRestoreCommitNothing) {
+    auto dialog = Open(AccountingLines("Default00-US", ""));
+    ASSERT_TRUE(dialog);
+    InDetails(*dialog, [&] {
+        ASSERT_TRUE(Sheet<ui::PopUpButton>(kSource)->userSelectItem(1));
+        Type(kUserID, "kept");
+        Click(kOK);
+    });
+    InDetails(*dialog, [&] {
+        EXPECT_EQ(Sheet<ui::TextField>(kUserID)->text(), "kept");
+        Type(kUserID, "dropped");
+        Click(kRestore);
+        EXPECT_EQ(Sheet<ui::TextField>(kUserID)->text(), "");
+        Click(kCancel);
+    });
+    InDetails(*dialog, [&] {
+        EXPECT_EQ(Sheet<ui::TextField>(kUserID)->text(), "kept");
+        Click(kCancel);
+    });
+}
+
+// --- Source list, login name and summary -----------------------------------------------------
+
+TEST_F(JBASheets, SourceListSwapsUserIDAndLoginAndClearsThePassword) {
+    auto dialog = Open(AccountingLines("Default00-US", ""));
+    ASSERT_TRUE(dialog);
+    InDetails(*dialog, [&] {
+        auto *login = Sheet<ui::TextField>(kLogin);
+        EXPECT_TRUE(Sheet<ui::Widget>(kUserID)->isHidden());
+        EXPECT_FALSE(login->isHidden());
+        EXPECT_FALSE(login->isEnabled());
+        EXPECT_EQ(login->text(), platform::realUserName().value_or("UnknownUser"));
+        Type(kPassword, "typed");
+        ASSERT_TRUE(Sheet<ui::PopUpButton>(kSource)->userSelectItem(1));
+        EXPECT_TRUE(login->isHidden());
+        EXPECT_FALSE(Sheet<ui::Widget>(kUserID)->isHidden());
+        EXPECT_EQ(Sheet<ui::TextField>(kPassword)->text(), "");
+        Click(kCancel);
+    });
+}
+
+TEST_F(JBASheets, LoginNameWritesUnknownUserForFixedAccount) {
+    auto dialog = Open(AccountingLines("Default01-JP", "UserID"));
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(PaneWidget<ui::PopUpButton>(*dialog, kInfoList)->userSelectItem(0));
+    ASSERT_TRUE(Pane(*dialog).saveValuesAndReturnError());
+    EXPECT_EQ(Ticket(*dialog, "JBALoginTextEditTicket"),
+              platform::realUserName().value_or("UnknownUser"));
+    EXPECT_EQ(Ticket(*dialog, "JBAStoragePasswordTextEditTicket"), ""); // "User ID Fixed Text"
+    ASSERT_TRUE(PaneWidget<ui::PopUpButton>(*dialog, kInfoList)->userSelectItem(1));
+    ASSERT_TRUE(Pane(*dialog).saveValuesAndReturnError());
+    EXPECT_EQ(Ticket(*dialog, "JBALoginTextEditTicket"), "UnknownUser");
+}
+
+TEST_F(JBASheets, SummaryShowsTheCurrentModesDetailsWithDottedPasswords) {
+    auto dialog = Open(AccountingLines("Default00-US", ""));
+    ASSERT_TRUE(dialog);
+    InDetails(*dialog, [&] {
+        ASSERT_TRUE(Sheet<ui::PopUpButton>(kSource)->userSelectItem(1));
+        Type(kUserID, "henry");
+        Type(kPassword, "abcd");
+        Click(kOK);
+    });
+    auto summary = Pane(*dialog).summaryInfo();
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(summary->values.at("User ID"), "henry");
+    EXPECT_EQ(summary->values.at("Password"), "\xEF\xBD\xA5\xEF\xBD\xA5\xEF\xBD\xA5\xEF\xBD\xA5");
+    EXPECT_EQ(summary->values.at("Detailed User Settings"), "Use these user details");
+    EXPECT_EQ(summary->values.count("Show the last details entered"), 0u);
+
+    InDetails(*dialog, [&] {
+        ASSERT_TRUE(Sheet<ui::RadioButton>(kEnterRadio)->click());
+        Click(kOK);
+    });
+    summary = Pane(*dialog).summaryInfo();
+    EXPECT_EQ(summary->values.count("User ID"), 0u);
+    EXPECT_EQ(summary->values.at("Show the last details entered"), "On");
+    EXPECT_EQ(summary->values.at("Detailed User Settings"), "Enter user details when printing");
+}
+
+// --- Standard user, passwords and Vermoll ----------------------------------------------------
+
+TEST_F(JBASheets, StandardUserKeepsOnlyTheButtonsOfTheAdministratorSheet) {
+    // The all-users choice an administrator stored before 10.7.
+    SetBeforeLion(true);
+    {
+        auto dialog = Open(AccountingLines("Default00-US", ""));
+        ASSERT_TRUE(PaneWidget<ui::PopUpButton>(*dialog, kModeList)->userSelectItem(0));
+        ASSERT_TRUE(Print(*dialog));
+    }
+    SetAdministrator(false);
+    auto dialog = Open(AccountingLines("Default00-US", ""));
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(PaneWidget<ui::PopUpButton>(*dialog, kModeList)->selectedIndex(), 0);
+    InDetails(*dialog, [&] {
+        for (int tag : {kOK, kCancel, 3004})
+            EXPECT_TRUE(Sheet<ui::Widget>(tag + kAdmin)->isEnabled()) << tag;
+        for (int tag : {kRestore, kUseRadio, kEnterRadio, kSource, kPassword, kLastInput})
+            EXPECT_FALSE(Sheet<ui::Widget>(tag + kAdmin)->isEnabled()) << tag;
+        Click(kOK + kAdmin);
+    });
+    EXPECT_TRUE(TakeAlerts().empty());
+}
+
+class JBAPasswords : public JBASheets, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(JBAPasswords, NeverInTheClearAndEveryProtectedKeyOpens) {
+    const bool beforeLion = GetParam();
+    SetBeforeLion(beforeLion);
+    auto dialog = Open(AccountingLines("Default00-US", ""));
+    ASSERT_TRUE(dialog);
+    InDetails(*dialog, [&] {
+        Type(kPassword, "Zq9userpw");
+        Type(kStoragePassword, "97531");
+        ASSERT_TRUE(Sheet<ui::RadioButton>(kEnterRadio)->click());
+        Click(kOK);
+    });
+    ASSERT_TRUE(Print(*dialog, [&] {
+        Type(kInPassword, "Zq9inputpw");
+        Type(kInMaskedUserID, "ivan");
+        Type(kInMaskedDomain, "i.example");
+        Click(kInOK);
+    }));
+    const platform::PrintSettings &settings = *dialog->host().printSettings();
+    const std::vector<std::string> secrets = {"Zq9userpw", "97531", "Zq9inputpw"};
+    for (const std::string &key : settings.keys())
+        if (const std::string *value = settings.text(key)) {
+            for (const std::string &secret : secrets)
+                EXPECT_EQ(value->find(secret), std::string::npos) << key;
+        }
+    std::error_code noPrefs;
+    for (const auto &entry :
+         std::filesystem::recursive_directory_iterator(root_ / "prefs", noPrefs)) {
+        if (!entry.is_regular_file())
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        for (const std::string &secret : secrets)
+            EXPECT_EQ(text.str().find(secret), std::string::npos) << entry.path();
+    }
+    const auto opens = [&](std::string_view name, std::string_view want) {
+        const std::string *sealed = settings.text(Key(name));
+        ASSERT_NE(sealed, nullptr) << name;
+        int error = 0;
+        EXPECT_EQ(controlkit::detail::OpenText(*sealed, error).value_or("<none>"), want) << name;
+    };
+    opens("JBAUserPasswordTextEditTicket", "Zq9userpw");
+    opens("JBAStoragePasswordTextEditTicket", "97531");
+    opens("JBAInputUserPasswordTextEditTicket", "Zq9inputpw");
+    if (!beforeLion) {
+        opens("JBAUserPasswordTextEditReference", "Zq9userpw");
+        opens("JBAInputUserPasswordTextEditReference", "Zq9inputpw");
+    }
+
+    // A second dialog shows the stored password again.
+    auto again = Open(AccountingLines("Default00-US", ""), beforeLion ? nullptr : &settings);
+    InDetails(*again, [&] {
+        EXPECT_EQ(Sheet<ui::TextField>(kPassword)->text(), "Zq9userpw");
+        Click(kCancel);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, JBAPasswords, ::testing::Values(true, false), [](const auto &info) {
+    return std::string(info.param ? "PreferenceFiles" : "PrintSettings");
+});
+
+TEST_F(JBASheets, VermollSheetsAreReducedAndThePasswordReachesTheJobSealed) {
+    auto dialog = Open(kVermollLines);
+    ASSERT_TRUE(dialog);
+    InDetails(*dialog, [&] {
+        for (int tag :
+             {kStorageID, kStoragePassword, kAccountID, kLastInput, kUserFormat, kAccountFormat})
+            EXPECT_EQ(WidgetWithTag<ui::Widget>(toolkit_.modalWindow(), tag), nullptr) << tag;
+        ASSERT_TRUE(Sheet<ui::PopUpButton>(kSource)->userSelectItem(1));
+        // Product type 3 with the flag: at most 32 characters, ASCII passwords.
+        EXPECT_FALSE(Sheet<ui::TextField>(kUserID)->replaceText(std::string(33, 'v')));
+        Type(kUserID, "vera");
+        Type(kPassword, "vermoll1");
+        ASSERT_TRUE(Sheet<ui::RadioButton>(kEnterRadio)->click());
+        Click(kOK);
+    });
+    ASSERT_TRUE(Print(*dialog, [&] {
+        for (int tag : {kInAuth, kInStorage, kInMaskedUserID, kInAccountID, kInStorageID,
+                        kInMaskedStorageID, 4019})
+            EXPECT_EQ(WidgetWithTag<ui::Widget>(toolkit_.modalWindow(), tag), nullptr) << tag;
+        EXPECT_TRUE(Sheet<ui::Widget>(kInMaskedDomain)->isHidden());
+        Type(kInUserID, "vic");
+        Type(kInPassword, "vicpass1");
+        Type(kInDomain, "v.example");
+        Click(kInOK);
+    }));
+    int error = 0;
+    const std::string *sealed =
+        dialog->host().printSettings()->text(Key("JBAInputUserPasswordTextEditTicket"));
+    ASSERT_NE(sealed, nullptr);
+    EXPECT_EQ(controlkit::detail::OpenText(*sealed, error).value_or(""), "vicpass1");
+    const std::string stream = Filter(*dialog);
+    EXPECT_EQ(Attribute(stream, "JOAU").value_or("<none>"), "vic");
+    EXPECT_EQ(Attribute(stream, "JOEP").value_or("<none>"), DeviceForm("vicpass1"));
+}
+
+} // namespace
+} // namespace qz::account::test
