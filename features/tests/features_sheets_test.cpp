@@ -232,6 +232,30 @@ TEST_F(SheetsTest, RefusedSeparatorChoiceReturnsTheListWithoutSheet) {
     EXPECT_EQ(dialog.marked("QZIntSheet"), "MSI");
 }
 
+TEST_F(SheetsTest, GarbledPageListTicketIsShownAndRefusedOnlyOnOK) {
+    platform::PrintSettings settings;
+    settings.set(Ticket("SeparatorPageTicket"), std::string("x7 5 ") + std::string(300, '9'),
+                 false);
+    Dialog dialog(&settings);
+    ASSERT_TRUE(dialog.host().willChangePPDOptionKeyValue("QZIntSheet", "MSI"));
+    ASSERT_TRUE(dialog.open());
+    ASSERT_TRUE(dialog.page(1));
+    kit_.enqueue("garbled", [&] {
+        auto *field = inSheet<ui::TextField>("SepWindowPageEtxt");
+        ASSERT_NE(field, nullptr);
+        // 255 bytes kept; each piece shown as its integer value.
+        EXPECT_EQ(field->text(), "0,5,2147483647");
+        click("SepWndOKPushButton", true);
+        EXPECT_EQ(kit_.alerts().back().alert.informativeText,
+                  "Enter page numbers separated by commas.");
+        click("SepWndCancelPushButton"); // something is stored: no message
+    });
+    ASSERT_TRUE(dialog.find<ui::Button>("pfSeparatorSetupButton")->click());
+    EXPECT_EQ(kit_.pendingSteps(), 0u);
+    EXPECT_EQ(kit_.alerts().size(), 1u);
+    EXPECT_EQ(dialog.find<ui::PopUpButton>("QZIntSheet")->selectedIndex(), 2);
+}
+
 // --- Covers -----------------------------------------------------------------------------------
 
 TEST_F(SheetsTest, MediaTypeListOnlyWithTheBypassTray) {
