@@ -3,6 +3,7 @@
 #include "account_plugin.h"
 #include "print_type_keys.h"
 #include "print_type_pde.h"
+#include "print_type_windows.h"
 
 #include <bundle.h>
 #include <ppd_attr.h>
@@ -101,9 +102,9 @@ bool PTListCtrl::UIEventHandler() {
     const int chosen = ShownValue();
     const int previous = UINumber();
     if (popup != nullptr && chosen != previous && chosen != kJobTypeNone) {
-        controlkit::PopupWinInPanel *sheet = chosen >= 1 && chosen <= popup->itemCount()
-                                                 ? pane_->SheetForPrintType(chosen)
-                                                 : nullptr;
+        PTSheetWindow *sheet = chosen >= 1 && chosen <= popup->itemCount()
+                                   ? pane_->SheetForPrintType(chosen)
+                                   : nullptr;
         if (sheet == nullptr) {
             popup->selectItem(previous - 1);
             return true;
@@ -148,7 +149,7 @@ bool PTSetupButton::UIEventHandler() {
     const int value = list->SelectedValue();
     if (value < kJobTypeSecure || value > kJobTypeMBN)
         return true;
-    if (controlkit::PopupWinInPanel *sheet = pane_->SheetForPrintType(value))
+    if (PTSheetWindow *sheet = pane_->SheetForPrintType(value))
         (void)sheet->ActivateWindow();
     return true;
 }

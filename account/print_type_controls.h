@@ -2,6 +2,8 @@
 // mailbox rules, the Setup, restore and help buttons, and the hidden version label.
 #pragma once
 
+#include "print_type_fields.h"
+
 #include <base_button.h>
 #include <popup_control.h>
 #include <text_edit_ctrl.h>
@@ -13,8 +15,6 @@ namespace qz::account {
 namespace ui = platform::ui;
 
 class PrintTypePDE;
-
-class PTStaticTextEditControl final : public controlkit::StaticTextEditControl {};
 
 // Which print types the printer's storage allows.
 enum class StorageAvailability { Unrestricted, AllTypes, NormalOnly };

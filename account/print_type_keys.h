@@ -18,6 +18,19 @@ inline constexpr const char *kDocumentNameTypeReference =
 inline constexpr const char *kDocumentNameReference = QZ_PT_TICKET_KEY("DocumentNameReference");
 inline constexpr const char *kPrintTypeUserNameReference =
     QZ_PT_TICKET_KEY("PrintTypeUserNameReference");
+// Keys of the sheets' own fields.
+inline constexpr const char *kPrintTypePasswordTicketKey =
+    QZ_PT_TICKET_KEY("PrintTypePasswordTicketKey");
+inline constexpr const char *kPrintTypePasswordReference =
+    QZ_PT_TICKET_KEY("PrintTypePasswordReference");
+inline constexpr const char *kPrintTypeMBNTicketKey = QZ_PT_TICKET_KEY("PrintTypeMBNTicketKey");
+inline constexpr const char *kPrintTypeMBNReference = QZ_PT_TICKET_KEY("PrintTypeMBNReference");
+inline constexpr const char *kPrintTypeMBNPasswordTicketKey =
+    QZ_PT_TICKET_KEY("PrintTypeMBNPasswordTicketKey");
+inline constexpr const char *kPrintTypeMBNPasswordReference =
+    QZ_PT_TICKET_KEY("PrintTypeMBNPasswordReference");
+inline constexpr const char *kDelayPrintTicketKey = QZ_PT_TICKET_KEY("DelayPrintTicketKey");
+inline constexpr const char *kDelayPrintReference = QZ_PT_TICKET_KEY("DelayPrintReference");
 #undef QZ_PT_TICKET_KEY
 
 // PPD keywords the pane reads.
@@ -37,6 +50,28 @@ inline constexpr int kPrintTypeSetupTag = 103;
 inline constexpr int kPrintTypeRestoreTag = 104;
 inline constexpr int kPrintTypeVersionTag = 105;
 inline constexpr int kPrintTypeHelpTag = 109;
+
+// Tags of the sheets and windows (the pane's interface file holds them as dialogs).
+inline constexpr int kSampleHelpTag = 1010, kSampleUserNameTag = 1012, kSampleDocListTag = 1014,
+                     kSampleDocNameTag = 1015, kSampleOKTag = 1017, kSampleCancelTag = 1018,
+                     kSampleRestoreTag = 1019, kSampleUserNameLabelTag = 2012,
+                     kSampleDocListLabelTag = 2014, kSampleDocNameLabelTag = 2015;
+inline constexpr int kSecureHelpTag = 1020, kSecureUserNameTag = 1022, kSecureDocListTag = 1024,
+                     kSecureDocNameTag = 1025, kSecurePasscodeTag = 1026, kSecureOKTag = 1027,
+                     kSecureCancelTag = 1028, kSecureRestoreTag = 1029,
+                     kSecureUserNameLabelTag = 2022, kSecureDocListLabelTag = 2024,
+                     kSecureDocNameLabelTag = 2025, kSecurePasscodeLabelTag = 2026;
+inline constexpr int kDelayedHelpTag = 1030, kDelayedTimeTag = 1033, kDelayedDocListTag = 1034,
+                     kDelayedDocNameTag = 1035, kDelayedOKTag = 1037, kDelayedCancelTag = 1038,
+                     kDelayedRestoreTag = 1039, kDelayedTimeLabelTag = 2033,
+                     kDelayedDocListLabelTag = 2034, kDelayedDocNameLabelTag = 2035;
+inline constexpr int kMailBoxHelpTag = 1040, kMailBoxNumberTag = 1041, kMailBoxPasswordTag = 1042,
+                     kMailBoxDocListTag = 1044, kMailBoxDocNameTag = 1045, kMailBoxOKTag = 1047,
+                     kMailBoxCancelTag = 1048, kMailBoxRestoreTag = 1049,
+                     kMailBoxNumberLabelTag = 2041, kMailBoxPasswordLabelTag = 2042,
+                     kMailBoxDocListLabelTag = 2044, kMailBoxDocNameLabelTag = 2045;
+inline constexpr int kNoticeOKTag = 201, kNoticeCancelTag = 202, kNoticeMessageTag = 203;
+inline constexpr int kMessageTextTag = 301, kMessageOKTag = 302;
 
 // Print type values (1-based positions in the list).
 inline constexpr int kJobTypeNone = 1;

@@ -2,6 +2,7 @@
 
 #include "account_plugin.h"
 #include "print_type_controls.h"
+#include "print_type_windows.h"
 
 #include <bundle.h>
 #include <ppd_attr.h>
@@ -33,6 +34,7 @@ constexpr const char *kCurrentUser = "kCurrentUser";
 // First version whose preferences live in the print settings.
 constexpr std::int32_t kPrintSettingsPreferenceVersion = 0x1070;
 constexpr std::int32_t kDefaultDocumentNameType = 1;
+constexpr const char *kSheetTitleKey = "Job Type Setup Window Title";
 
 constexpr const char *kFullItems[] = {"Job Type None", "Job Type Secure", "Job Type Sample",
                                       "Job Type Time", "Job Type MBN"};
@@ -205,6 +207,12 @@ void PrintTypePDE::CreatePanel(ui::View *window) {
     ControlIDArray.clear();
     list_ = nullptr;
     help_ = nullptr;
+    secure_ = nullptr;
+    sample_ = nullptr;
+    delayed_ = nullptr;
+    mailbox_ = nullptr;
+    passCodeAbout_ = nullptr;
+    errMsg_ = nullptr;
     if (nib == nullptr)
         return;
 
@@ -224,8 +232,14 @@ void PrintTypePDE::CreatePanel(ui::View *window) {
     auto setup = std::make_unique<PTSetupButton>(this);
     setup->CreateControl(nib->findByTag(kPrintTypeSetupTag), "Setup Button Title");
     RunTimeAddNewControl(std::move(setup));
-    // The four sheets (Sample, Secure, Delayed, Mailbox) are added here, in that order, with
-    // RunTimeAddNewWindow; until they exist choosing their print type keeps normal printing.
+    // The sheets, in this order; one whose dialog is missing is not offered.
+    sample_ =
+        AddSheet(std::make_unique<SamplePrintWindow>(this, *nib, kSheetTitleKey, bIsOPSPDFDriver));
+    secure_ = AddSheet(std::make_unique<SecurePrintWindow>(this, *nib, kSheetTitleKey,
+                                                           ControlIDArray, bIsOPSPDFDriver));
+    delayed_ = AddSheet(std::make_unique<DelayedPrintWindow>(this, *nib, kSheetTitleKey));
+    mailbox_ =
+        AddSheet(std::make_unique<MailBoxPrintWindow>(this, *nib, kSheetTitleKey, ControlIDArray));
 
     auto restore = std::make_unique<PTDefaultButton>(this);
     restore->CreateControl(nib->findByTag(kPrintTypeRestoreTag), "Restore Button Title");
@@ -240,7 +254,9 @@ void PrintTypePDE::CreatePanel(ui::View *window) {
     auto version = std::make_unique<VersionStringSText>(cdfSupported_);
     version->CreateControl(nib->findByTag(kPrintTypeVersionTag));
     RunTimeAddNewControl(std::move(version));
-    // The message window and the passcode notice window come with the sheets.
+
+    errMsg_ = AddSheet(std::make_unique<ErrMsgWindow>(this, *nib));
+    passCodeAbout_ = AddSheet(std::make_unique<AboutWindow>(this, *nib));
 
     bPPDkeyPassCodeExist = false;
     JobStatus = kJobStatusHold;
@@ -256,6 +272,11 @@ int PrintTypePDE::InitializeUserPane(const platform::Bundle *bundle, ppd_file_t 
     ChooseStringsTable(ppd);
     for (int i = 0; i < GetControlCount(); ++i)
         GetControlAt(i)->SetStringsTableName(GetStringsTableName());
+    for (int w = 0; w < GetChildWindowCount(); ++w) {
+        BasePrintPanel *sheet = GetChildWindowAt(w);
+        for (int i = 0; i < sheet->GetControlCount(); ++i)
+            sheet->GetControlAt(i)->SetStringsTableName(GetStringsTableName());
+    }
     return BasePrintPanel::InitializeUserPane(bundle, ppd);
 }
 
@@ -286,12 +307,10 @@ bool PrintTypePDE::SimulationOpenPDE() {
 
 bool PrintTypePDE::OnClickPrintCommand() {
     JobStatus = kJobStatusPrint;
-    if (list_ != nullptr && list_->SelectedItemKey() == "Job Type Secure") {
-        // The Secure sheet's passcode check runs here once the sheet exists.
-        if (controlkit::PopupWinInPanel *secure = getSecurePrintWndPtr()) {
-            for (int i = 0; i < secure->GetControlCount(); ++i)
-                (void)secure->GetControlAt(i)->InvalidateDataOnPrintCommand();
-        }
+    // Also when the Secure sheet was never opened: the remembered passcode is printed.
+    if (list_ != nullptr && list_->SelectedItemKey() == "Job Type Secure" && secure_ != nullptr) {
+        if (PTPWTextEditCtrl *passcode = secure_->getSecurePasscodePtr())
+            (void)passcode->InvalidateDataOnPrintCommand();
     }
     return JobStatus == kJobStatusPrint;
 }
@@ -313,10 +332,28 @@ void PrintTypePDE::terminate() {
     ControlIDArray.clear();
     list_ = nullptr;
     help_ = nullptr;
+    secure_ = nullptr;
+    sample_ = nullptr;
+    delayed_ = nullptr;
+    mailbox_ = nullptr;
+    passCodeAbout_ = nullptr;
+    errMsg_ = nullptr;
     BasePrintPanel::terminate();
 }
 
-controlkit::PopupWinInPanel *PrintTypePDE::SheetForPrintType(int value) const {
+controlkit::BasePrintPanel *PrintTypePDE::GetErrMsgPanel() {
+    return errMsg_;
+}
+
+template <class Sheet> Sheet *PrintTypePDE::AddSheet(std::unique_ptr<Sheet> sheet) {
+    if (!sheet || sheet->GetWindow() == nullptr)
+        return nullptr;
+    Sheet *raw = sheet.get();
+    RunTimeAddNewWindow(std::move(sheet));
+    return raw;
+}
+
+PTSheetWindow *PrintTypePDE::SheetForPrintType(int value) const {
     switch (value) {
     case kJobTypeSecure:
         return secure_;

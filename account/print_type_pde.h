@@ -12,6 +12,7 @@
 #include <popup_win_in_panel.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,6 +26,13 @@ inline constexpr std::string_view kPrintTypePanelKind =
 
 class PTListCtrl;
 class PrintTypeHelpBtn;
+class PTSheetWindow;
+class SecurePrintWindow;
+class SamplePrintWindow;
+class DelayedPrintWindow;
+class MailBoxPrintWindow;
+class AboutWindow;
+class ErrMsgWindow;
 
 // Block kinds of the preference and ticket operations.
 inline constexpr int kPrintTypeIntegerBlock = 0;
@@ -83,17 +91,16 @@ class PrintTypePDE : public AccountPane {
         return documentNameType_;
     }
     [[nodiscard]] PTListCtrl *getPrintTypeListCtrlPtr() const { return list_; }
-    // The sheets and windows; none until the print type sheets exist.
-    [[nodiscard]] controlkit::PopupWinInPanel *getSecurePrintWndPtr() const { return secure_; }
-    [[nodiscard]] controlkit::PopupWinInPanel *getSamplePrintWndPtr() const { return sample_; }
-    [[nodiscard]] controlkit::PopupWinInPanel *getDelayedPrintWndPtr() const { return delayed_; }
-    [[nodiscard]] controlkit::PopupWinInPanel *getMailBoxPrintWndPtr() const { return mailbox_; }
-    [[nodiscard]] controlkit::PopupWinInPanel *getPassCodeAboutWndPtr() const {
-        return passCodeAbout_;
-    }
-    [[nodiscard]] BasePrintPanel *GetErrMsgPanel() override { return errMsg_; }
+    // The sheets and windows; none when the interface file lacks their dialogs.
+    [[nodiscard]] SecurePrintWindow *getSecurePrintWndPtr() const { return secure_; }
+    [[nodiscard]] SamplePrintWindow *getSamplePrintWndPtr() const { return sample_; }
+    [[nodiscard]] DelayedPrintWindow *getDelayedPrintWndPtr() const { return delayed_; }
+    [[nodiscard]] MailBoxPrintWindow *getMailBoxPrintWndPtr() const { return mailbox_; }
+    [[nodiscard]] AboutWindow *getPassCodeAboutWndPtr() const { return passCodeAbout_; }
+    [[nodiscard]] BasePrintPanel *GetErrMsgPanel() override;
+    [[nodiscard]] ErrMsgWindow *GetErrMsgWindow() const { return errMsg_; }
     // The sheet a print type value opens; none for normal printing or a missing sheet.
-    [[nodiscard]] controlkit::PopupWinInPanel *SheetForPrintType(int value) const;
+    [[nodiscard]] PTSheetWindow *SheetForPrintType(int value) const;
     [[nodiscard]] bool IsPPDkeyPassCodeExist() const { return bPPDkeyPassCodeExist; }
     void setJobStatus(int status) { JobStatus = status; }
     [[nodiscard]] int getJobStatus() const { return JobStatus; }
@@ -112,6 +119,8 @@ class PrintTypePDE : public AccountPane {
     [[nodiscard]] bool UsesPreferenceStore() const;
     // Commits the view and writes preferences, then tickets when they succeeded.
     bool WriteValues();
+    // Keeps a sheet whose dialog exists; none otherwise.
+    template <class Sheet> Sheet *AddSheet(std::unique_ptr<Sheet> sheet);
 
     controlkit::DataBlock userName_{controlkit::kTextBlockSize};
     controlkit::DataBlock documentName_{controlkit::kTextBlockSize};
@@ -126,12 +135,12 @@ class PrintTypePDE : public AccountPane {
 
     PTListCtrl *list_ = nullptr;
     PrintTypeHelpBtn *help_ = nullptr;
-    controlkit::PopupWinInPanel *secure_ = nullptr;
-    controlkit::PopupWinInPanel *sample_ = nullptr;
-    controlkit::PopupWinInPanel *delayed_ = nullptr;
-    controlkit::PopupWinInPanel *mailbox_ = nullptr;
-    controlkit::PopupWinInPanel *passCodeAbout_ = nullptr;
-    BasePrintPanel *errMsg_ = nullptr;
+    SecurePrintWindow *secure_ = nullptr;
+    SamplePrintWindow *sample_ = nullptr;
+    DelayedPrintWindow *delayed_ = nullptr;
+    MailBoxPrintWindow *mailbox_ = nullptr;
+    AboutWindow *passCodeAbout_ = nullptr;
+    ErrMsgWindow *errMsg_ = nullptr;
 };
 
 } // namespace qz::account

@@ -10,7 +10,7 @@ void TextEditFormatter::initWithFilter(const TextEditFilterData *filter, std::ui
     maxLength_ = maxLength;
 }
 
-bool TextEditFormatter::getObjectValue(std::string *out, std::string_view text) const {
+bool TextEditFormatter::getObjectValue(std::string *out, std::string_view text) {
     if (out != nullptr)
         out->assign(text);
     return true;
@@ -25,8 +25,11 @@ std::optional<std::string> TextEditFormatter::stringForObjectValue(const std::st
 bool TextEditFormatter::isPartialStringValid(platform::ui::TextField &field,
                                              std::string_view proposed, TextBuffer &error) {
     const int length = GetStringLength(proposed);
-    if (validateInput(proposed, filter_) && length >= 0 && std::uint32_t(length) <= maxLength_)
+    if (validateInput(proposed, filter_) && length >= 0 && std::uint32_t(length) <= maxLength_) {
+        std::string object;
+        (void)getObjectValue(&object, proposed);
         return true;
+    }
     error.assign(kRefusedEdit);
     field.toolkit().beep();
     return false;

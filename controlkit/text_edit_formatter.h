@@ -1,6 +1,7 @@
 // TextEditFormatter: the edit filter of a text field. Refuses an edit whose text has a
 // character outside the field's ranges or is longer (in device length) than the field's
-// maximum, with "String too long." and the system beep.
+// maximum, with "String too long." and the system beep. Every accepted edit is handed to
+// getObjectValue, which kinds of field override to follow the text as it is typed.
 #pragma once
 
 #include "control_records.h"
@@ -14,7 +15,7 @@
 
 namespace qz::controlkit {
 
-class TextEditFormatter final : public platform::ui::EditFilter {
+class TextEditFormatter : public platform::ui::EditFilter {
   public:
     static constexpr std::string_view kRefusedEdit = "String too long.";
 
@@ -24,8 +25,8 @@ class TextEditFormatter final : public platform::ui::EditFilter {
     }
     void initWithFilter(const TextEditFilterData *filter, std::uint32_t maxLength);
 
-    // The object of a text is the text itself.
-    [[nodiscard]] bool getObjectValue(std::string *out, std::string_view text) const;
+    // The object of a text is the text itself. Runs on every accepted edit with the new text.
+    virtual bool getObjectValue(std::string *out, std::string_view text);
     [[nodiscard]] static std::optional<std::string> stringForObjectValue(const std::string *object);
 
     [[nodiscard]] bool isPartialStringValid(platform::ui::TextField &field,

@@ -403,6 +403,8 @@ const char *const kMediaType[] = {"MediaType", "QZIntSheetMediaType", "QZSlipShe
 const controlkit::ControlID kCoverTypeBring[] = {IntCoverListCtrlID, IntBackCoverListCtrlID,
                                                  IntSheetListCtrlID};
 
+const InterposerConstrainInfo kInterposer[] = {{"QZNumPunchHoles", "CoilPunch"}};
+
 const ProductModeKeyInfo kModes[] = {
     {"Default00", kMode00}, {"Default01", kMode01}, {"Default02", kMode02}, {"Default03", kMode03}};
 
@@ -422,6 +424,7 @@ const KeywordTable kKVMailboxConstrainandRestoreDefaultArray{kMailboxRestore};
 const KeywordTable kKVSpecialPageConstrainandRestoreDefaultArray{kSpecialPageRestore};
 const KeywordTable kKVWatermarkConstrainandRestoreDefaultArray{kWatermarkRestore};
 const KeywordTable ppdKeyArrayMediaType{kMediaType};
+const std::span<const InterposerConstrainInfo> Tray8InterposerConstrainInfo{kInterposer};
 const std::span<const ProductModeKeyInfo> productModePPDKeyInfo{kModes};
 const controlkit::ControlList coverTypeListBringConsArray{kCoverTypeBring};
 

@@ -63,6 +63,12 @@ extern const KeywordTable kKVMailboxConstrainandRestoreDefaultArray;
 extern const KeywordTable kKVSpecialPageConstrainandRestoreDefaultArray;
 extern const KeywordTable kKVWatermarkConstrainandRestoreDefaultArray;
 extern const KeywordTable ppdKeyArrayMediaType;
+// Choices disabled while the interposer tray is in use, whether or not they conflict.
+struct InterposerConstrainInfo {
+    const char *option;
+    const char *choice;
+};
+extern const std::span<const InterposerConstrainInfo> Tray8InterposerConstrainInfo;
 // Tags whose lists decide whether the cover media type list is usable.
 extern const controlkit::ControlList coverTypeListBringConsArray;
 

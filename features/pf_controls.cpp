@@ -1,5 +1,8 @@
 #include "pf_controls.h"
 
+#include "pf_margin_wnd.h"
+#include "pf_num_in_seq.h"
+#include "pf_separator.h"
 #include "print_features_pde.h"
 
 #include <bundle.h>
@@ -15,8 +18,6 @@ using controlkit::BaseControl;
 namespace {
 
 constexpr const char *kHelpTitleKey = "Help Viewer Title for Features";
-// The separator sheet's Cancel resets the separator list when the sheet's values are refused.
-constexpr controlkit::ControlID kSeparatorCancelReset[] = {IntSheetListCtrlID};
 
 } // namespace
 
@@ -35,13 +36,6 @@ void NameRowWidgets(BaseControl &row, const char *keyword,
 bool PFBasePPDPopupListExt::InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd) {
     const bool result = PPDPopupControlExt::InitializeCtrl(bundle, ppd);
     NameRowWidgets(*this, GetPPDKeyword(), GetTitleControl());
-    return result;
-}
-
-bool PFListExt::InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd) {
-    const bool result = PFList::InitializeCtrl(bundle, ppd);
-    if (GetControlPtr() != nullptr)
-        GetControlPtr()->setTag(tag_);
     return result;
 }
 
@@ -83,7 +77,8 @@ int PFNonPPDCheckBox::GetSummaryText(controlkit::SummaryDictionary *dictionary,
     if (dictionary == nullptr || order == nullptr || widget == nullptr || !ini_ ||
         ini_->titleKey == nullptr)
         return 0;
-    if (widget->isHidden() || !widget->isEnabled() || GetHideCount() > 0 || GetDisableCount() > 0)
+    // Hidden by a constraint, not by showing another page.
+    if (!widget->isEnabled() || GetHideCount() > 0 || GetDisableCount() > 0)
         return 0;
     const std::string title = LocalizedString(bundle_, ini_->titleKey);
     (*dictionary)[title] = LocalizedString(bundle_, DataNumber() != 0 ? "On" : "Off");
@@ -274,25 +269,6 @@ bool PFSheet::CancelFromButton(controlkit::ControlList resetTags) {
 
 namespace {
 
-const SheetObjects kSeparatorObjects{"SeparatorWnd", "SepWndOKPushButton", "SepWndCancelPushButton",
-                                     "SepWndDefaultPushButton", "SepWndHelpPushButton"};
-const SheetObjects kTabMarginObjects{"TabMarginWnd", "TabMarginWndOKPushButton",
-                                     "TabMarginWndCancelPushButton",
-                                     "TabMarginWndDefaultPushButton", "TabMarginWndHelpPushButton"};
-const SheetObjects kBookletObjects{
-    "BookletMarginWnd", "BookletMarginWndOKPushButton", "BookletMarginWndCancelPushButton",
-    "BookletMarginWndDefaultPushButton", "BookletMarginWndHelpPushButton"};
-const SheetObjects kNumInSeqObjects{"NumberInSeqWnd", "NumInSeqWndOKPushButton",
-                                    "NumInSeqWndCancelPushButton", "NumInSeqWndDefaultPushButton",
-                                    "NumInSeqWndHelpPushButton"};
-const SheetObjects kOffsetPagesObjects{"OffsetStackingPagesWnd", "OffsetStackingPagesWndOKButton",
-                                       "OffsetStackingPagesWndCancelButton",
-                                       "OffsetStackingPagesWndDefaultButton",
-                                       "OffsetStackingPagesWndHelpButton"};
-const SheetObjects kOffsetUnitsObjects{"OffsetStackingUnitsWnd", "OffsetStackingUnitsWndOKButton",
-                                       "OffsetStackingUnitsWndCancelButton",
-                                       "OffsetStackingUnitsWndDefaultButton",
-                                       "OffsetStackingUnitsWndHelpButton"};
 const SheetObjects kTrimmerObjects{"TrimmerWnd", "TrimmerWndOKPushButton",
                                    "TrimmerWndCancelPushButton", "TrimmerWndDefaultPushButton",
                                    "TrimmerWndHelpPushButton"};
@@ -303,40 +279,6 @@ const SheetObjects kTrimmerTopLowerObjects{
 } // namespace
 
 // Each sheet's own controls go before its buttons when its sheet is filled in.
-PFSeparatorWnd::PFSeparatorWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd)
-    : PFSheet(nib, kSeparatorObjects, "Separator Window Title String", pane) {
-    AddSheetButtons(nib, kSeparatorObjects, kSeparatorCancelReset, "SpecifyPosition.htm", ppd);
-}
-
-PFTabMarginWnd::PFTabMarginWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd)
-    : PFSheet(nib, kTabMarginObjects, "Tab Margin Window Title String", pane) {
-    AddSheetButtons(nib, kTabMarginObjects, {}, "TabMarginShift.htm", ppd);
-}
-
-PFBookletMarginWnd::PFBookletMarginWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane,
-                                       ppd_file_t *ppd)
-    : PFSheet(nib, kBookletObjects, "Booklet Margin Window Title String", pane) {
-    AddSheetButtons(nib, kBookletObjects, {}, "Margins.htm", ppd);
-}
-
-PFNumInSequenceWnd::PFNumInSequenceWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane,
-                                       ppd_file_t *ppd)
-    : PFSheet(nib, kNumInSeqObjects, "Number In Sequence Window Title String", pane) {
-    AddSheetButtons(nib, kNumInSeqObjects, {}, "NumberInSequence.htm", ppd);
-}
-
-PFOffsetStackingPagesWnd::PFOffsetStackingPagesWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane,
-                                                   ppd_file_t *ppd)
-    : PFSheet(nib, kOffsetPagesObjects, "Offset Per Page Window Title String", pane) {
-    AddSheetButtons(nib, kOffsetPagesObjects, {}, "PageOffset.htm", ppd);
-}
-
-PFOffsetStackingUnitsWnd::PFOffsetStackingUnitsWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane,
-                                                   ppd_file_t *ppd)
-    : PFSheet(nib, kOffsetUnitsObjects, "Offset Per Copy Window Title String", pane) {
-    AddSheetButtons(nib, kOffsetUnitsObjects, {}, "PageOffset.htm", ppd);
-}
-
 PFTrimmerWnd::PFTrimmerWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd,
                            platform::PDEPlugInCallback *)
     : PFSheet(nib, kTrimmerObjects, "Trimmer Window Title String", pane) {

@@ -32,40 +32,74 @@ class PFBasePPDPopupListExt : public controlkit::PPDPopupControlExt {
   public:
     using PPDPopupControlExt::PPDPopupControlExt;
     bool InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd) override;
+    using PPDPopupControl::SetValueToTicket;
+    // Hands a changed value to the host as its choice (WriteChoiceToHost); writes no ticket.
+    bool SetValueToTicket(platform::PrintSettings *settings, bool locked) override;
+
+  protected:
+    // Only for a value changed since the last write and within the choices: asks the host to
+    // mark that choice; true when it accepted, which clears the changed flag.
+    bool WriteChoiceToHost();
 };
 
+// A PPD row that also follows what else the job uses (paper, print type, special pages,
+// watermark; see pf_option_rules.cpp) and is held at its PPD default while a restore list
+// applies to it.
 class PFList : public PFBasePPDPopupListExt {
   public:
     using PFBasePPDPopupListExt::PFBasePPDPopupListExt;
+    int UpdateConflictsPanelControlFromPPD(ppd_file_t *ppd) override;
+    bool GetValueToPreset() override;
+    bool SetValueFromUIToControl() override;
+    int GetSummaryText(controlkit::SummaryDictionary *dictionary,
+                       controlkit::SummaryOrder *order) override;
+
+  protected:
+    // Sets the stored value back to the PPD default while a restore list holds the row.
+    void HoldAtDefault();
 };
 
-// A list with a ticket key of its own and a tag given to its UI control.
-class PFListExt : public PFList {
+// A list whose UI control carries a tag (set after the base initialization), so that
+// constraint lists and GetPanelControl find it. A list of this family with a ticket key writes
+// it only after the host took the changed choice.
+class PFCoverList : public PFList {
   public:
     template <class... Args>
-    explicit PFListExt(controlkit::ControlID tag, Args &&...args)
+    explicit PFCoverList(controlkit::ControlID tag, Args &&...args)
         : PFList(std::forward<Args>(args)...), tag_(tag) {}
     bool InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd) override;
+    using PFList::SetValueToTicket;
+    bool SetValueToTicket(platform::PrintSettings *settings, bool locked) override;
     [[nodiscard]] controlkit::ControlID GetTag() const { return tag_; }
 
   private:
     controlkit::ControlID tag_;
 };
 
-class PFCoverList : public PFListExt {
+// The separator list: a choice after the first, once the host accepted it, opens the separator
+// sheet; a refused choice puts the previous item back.
+class PFListExt : public PFCoverList {
   public:
-    using PFListExt::PFListExt;
+    using PFCoverList::PFCoverList;
+    bool UIEventHandler() override;
 };
 
+// The media type of covers and separators: usable only while one of the lists of its tag list
+// shows its "MSI" choice; otherwise held at its default, disabled.
 class PFCoverTypeList : public PFList {
   public:
     template <class... Args>
     explicit PFCoverTypeList(controlkit::ControlList bring, Args &&...args)
         : PFList(std::forward<Args>(args)...), bring_(bring) {}
     [[nodiscard]] controlkit::ControlList GetBringList() const { return bring_; }
+    bool isDisabledAndRestoreDefault();
+    int UpdateConflictsPanelControlFromPPD(ppd_file_t *ppd) override;
+    bool GetValueToPreset() override;
+    void ResetStatus() override;
 
   private:
     controlkit::ControlList bring_;
+    bool heldAtDefault_ = false;
 };
 
 class PFEjectOptionsListCtrl : public PFList {
@@ -73,25 +107,47 @@ class PFEjectOptionsListCtrl : public PFList {
     using PFList::PFList;
 };
 
-class KPFTRIMMERLISTCTRL : public PFListExt {
+class KPFTRIMMERLISTCTRL : public PFCoverList {
   public:
-    using PFListExt::PFListExt;
+    using PFCoverList::PFCoverList;
 };
 
-class PFOffsetStackingListCtrl : public PFListExt {
+// The offset stacking list: its fourth and fifth choices open the offset sheets before the
+// choice is marked; it writes its own ticket before the list's write.
+class PFOffsetStackingListCtrl : public PFCoverList {
   public:
-    using PFListExt::PFListExt;
+    using PFCoverList::PFCoverList;
+    bool UIEventHandler() override;
+    using PFCoverList::SetValueToTicket;
+    bool SetValueToTicket(platform::PrintSettings *settings, bool locked) override;
 };
 
+// A boolean PPD row with the same rules as PFList.
 class PFCheckBox : public controlkit::PPDCheckBoxExt {
   public:
     using PPDCheckBoxExt::PPDCheckBoxExt;
     bool InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd) override;
+    int UpdateConflictsPanelControlFromPPD(ppd_file_t *ppd) override;
+    bool GetValueToPreset() override;
+    bool SetValueFromUIToControl() override;
+    int GetSummaryText(controlkit::SummaryDictionary *dictionary,
+                       controlkit::SummaryOrder *order) override;
+    using PPDCheckBoxExt::SetValueToTicket;
+    // Hands a changed value to the host as its choice; writes no ticket.
+    bool SetValueToTicket(platform::PrintSettings *settings, bool locked) override;
+
+  protected:
+    // As PFBasePPDPopupListExt::WriteChoiceToHost, for the choice the value stands for.
+    bool WriteChoiceToHost();
+    void HoldAtDefault();
 };
 
+// A check box row with a ticket key: written only after the host took the changed choice.
 class PFCheckBoxExt : public PFCheckBox {
   public:
     using PFCheckBox::PFCheckBox;
+    using PFCheckBox::SetValueToTicket;
+    bool SetValueToTicket(platform::PrintSettings *settings, bool locked) override;
 };
 
 // A check box of the pane's own (no PPD option), made in the group box with its tag.
@@ -105,6 +161,9 @@ class PFNonPPDCheckBox : public controlkit::CheckBox {
     bool InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd) override;
     int GetSummaryText(controlkit::SummaryDictionary *dictionary,
                        controlkit::SummaryOrder *order) override;
+    using CheckBox::SetValueToTicket;
+    // Off first while a constraint disables it; then always its ticket key.
+    bool SetValueToTicket(platform::PrintSettings *settings, bool locked) override;
 
   private:
     controlkit::ControlID tag_;
@@ -174,6 +233,10 @@ class PFTrimmerSetupButton final : public PFSetupButtonBase {
 };
 
 class PFSheet;
+class PFSeparatorWnd;
+class PFNumInSequenceWnd;
+class PFOffsetStackingPagesWnd;
+class PFOffsetStackingUnitsWnd;
 
 class PFWndOKButton final : public controlkit::BaseButton {
   public:
@@ -252,30 +315,9 @@ class PFSheet : public controlkit::PopupWinInPanel {
     PrintFeaturesPDE *pane_;
 };
 
-class PFSeparatorWnd final : public PFSheet {
-  public:
-    PFSeparatorWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd);
-};
-class PFTabMarginWnd final : public PFSheet {
-  public:
-    PFTabMarginWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd);
-};
-class PFBookletMarginWnd final : public PFSheet {
-  public:
-    PFBookletMarginWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd);
-};
-class PFNumInSequenceWnd final : public PFSheet {
-  public:
-    PFNumInSequenceWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd);
-};
-class PFOffsetStackingPagesWnd final : public PFSheet {
-  public:
-    PFOffsetStackingPagesWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd);
-};
-class PFOffsetStackingUnitsWnd final : public PFSheet {
-  public:
-    PFOffsetStackingUnitsWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd);
-};
+// The margin sheets are in pf_margin_wnd.h.
+class PFTabMarginWnd;
+class PFBookletMarginWnd;
 class PFTrimmerWnd final : public PFSheet {
   public:
     PFTrimmerWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd,

@@ -1,5 +1,9 @@
 #include "print_features_pde.h"
 
+#include "pf_margin_wnd.h"
+#include "pf_num_in_seq.h"
+#include "pf_separator.h"
+
 #include <base_control.h>
 #include <bundle.h>
 #include <constraints.h>
@@ -7,6 +11,7 @@
 #include <ppd_attr.h>
 #include <ppd_encoding.h>
 #include <ppd_options.h>
+#include <preferences.h>
 #include <print_session.h>
 #include <print_settings.h>
 #include <quick_xppd.h>
@@ -83,7 +88,12 @@ constexpr const char *kMediaTypeTabTicket = QZ_TICKET("featuresMediaTypeTabTicke
 constexpr const char *kPrintTypeTicket = QZ_TICKET("PrintTypeTicketKey");
 constexpr const char *kSpecialPageTicket = QZ_TICKET("SpecialPageRecordCountTicket");
 constexpr const char *kWatermarkTicket = QZ_TICKET("WMARKNameTicket");
+constexpr const char *kPrintTypeReference = QZ_TICKET("PrintTypeReference");
 #undef QZ_TICKET
+// The print type "save to mailbox", and the first system (10.7) that keeps the print type in
+// the print settings.
+constexpr int kPrintTypeSaveToMailbox = 5;
+constexpr std::int32_t kPrintSettingsPrintTypeVersion = 0x1070;
 
 // Constraint records: a value disables the listed setup buttons.
 constexpr ControlID kTabButton[] = {TabMarginSetupBtnCtrlID};
@@ -911,14 +921,23 @@ bool PrintFeaturesPDE::IsOffsetStacking() const {
 // --- Print conditions -------------------------------------------------------------------------
 
 bool PrintFeaturesPDE::IsJobTypeMailbox() {
+    // Older systems keep the print type in the current user's preferences, per printer.
+    std::int32_t version = 0;
+    if (controlkit::Gestalt_ALT(controlkit::kGestaltSystemVersion, &version) == 0 &&
+        version < kPrintSettingsPrintTypeVersion) {
+        const std::optional<std::string> stored = platform::copyPreference(
+            platform::PreferenceScope::CurrentUser,
+            platform::printerPreferenceKey(GetCurrentPrinterString(), kPrintTypeReference));
+        return stored && std::atoi(stored->c_str()) == kPrintTypeSaveToMailbox;
+    }
     platform::SettingValue value;
     if (platform::PMPrintSettingsGetValue(GetCurrentPMPrintSettings(), kPrintTypeTicket, &value) !=
         platform::kPMNoError)
         return false;
     if (const auto *text = std::get_if<std::string>(&value))
-        return std::atoi(text->c_str()) == 5;
+        return std::atoi(text->c_str()) == kPrintTypeSaveToMailbox;
     if (const auto *number = std::get_if<std::int64_t>(&value))
-        return *number == 5;
+        return *number == kPrintTypeSaveToMailbox;
     return false;
 }
 
@@ -927,11 +946,8 @@ bool PrintFeaturesPDE::IsSpecialPage() {
     if (platform::PMPrintSettingsGetValue(GetCurrentPMPrintSettings(), kSpecialPageTicket,
                                           &value) != platform::kPMNoError)
         return false;
-    if (const auto *number = std::get_if<std::int64_t>(&value))
-        return *number > 0;
-    if (const auto *text = std::get_if<std::string>(&value))
-        return std::atoi(text->c_str()) > 0;
-    return false;
+    const auto *number = std::get_if<std::int64_t>(&value);
+    return number != nullptr && *number > 0;
 }
 
 bool PrintFeaturesPDE::IsWatermark() {

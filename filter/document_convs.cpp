@@ -12,6 +12,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <regex.h>
+#include <string>
 #include <string_view>
 #include <unistd.h>
 #include <vector>
@@ -148,6 +149,12 @@ int PrepFormat(char **argv, FilterPath &filterPath, std::string &editedOptions) 
     const char *ppdPath = std::getenv("PPD");
     ppd_file_t *ppd = ppdPath != nullptr ? ppdOpenFile(ppdPath) : nullptr;
     if (ppd == nullptr) {
+        // CUPS shows only ERROR: lines to the user; the line after it is the log's usual one.
+        int line = 0;
+        const std::string why = ppdPath == nullptr ? std::string("no PPD was given")
+                                                   : std::string(ppdPath) + " (" +
+                                                         ppdErrorString(ppdLastError(&line)) + ")";
+        std::fputs(("ERROR: Cannot read the printer's PPD file: " + why + "\n").c_str(), stderr);
         std::fputs("ppdOpenFile return NULL\n", stderr);
         return -1;
     }

@@ -9,13 +9,13 @@
 #include <cups/cups.h>
 #include <cups/file.h>
 
+#include <qpdf/Buffer.hh>
+#include <qpdf/BufferInputSource.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 #include <qpdf/QUtil.hh>
-
-#include <poppler/cpp/poppler-document.h>
 
 #include <algorithm>
 #include <climits>
@@ -24,8 +24,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <numbers>
 #include <string_view>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 PDFDocumentHandle::~PDFDocumentHandle() = default;
@@ -35,6 +38,9 @@ namespace {
 
 constexpr std::string_view kCopiesKey = "com.apple.print.PrintSettings.PMCopies..n.";
 constexpr std::string_view kTotalSidesKey = "com.apple.print.PrintSettings.PMTotalSidesImaged..n.";
+// qpdf reads a file with a seek before every read; a mapped file costs no system call. Larger
+// files are read from the file, so a rewrite of one does not map all of it into the process.
+constexpr off_t kMapLimit = off_t{64} << 20;
 
 // The job's parsed options, freed on every path.
 class JobOptions {
@@ -130,6 +136,24 @@ int checkRasterMode(const JobOptions &options, PDFDocInfoRecord &info) {
     return 0;
 }
 
+// The collected file mapped into memory (private: qpdf may write to its buffer), or null when
+// it is too large, empty or cannot be mapped.
+std::shared_ptr<void> mapFile(const char *path, std::size_t &size) {
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat st {};
+    void *bytes = MAP_FAILED;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= kMapLimit)
+        bytes = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE, fd, 0);
+    close(fd);
+    if (bytes == MAP_FAILED)
+        return nullptr;
+    size = static_cast<std::size_t>(st.st_size);
+    return {bytes, [n = size](void *p) { munmap(p, n); }};
+}
+
 std::string matrixText(const PageMatrix &m) {
     std::string text = "q\n";
     for (const double v : {m.a, m.b, m.c, m.d, m.e, m.f}) {
@@ -156,7 +180,17 @@ void pdfDocInfo_init(const char *path, PDFDocInfoRecord &info) {
         try {
             handle->pdf = std::make_unique<QPDF>();
             handle->pdf->setSuppressWarnings(true);
-            handle->pdf->processFile(path);
+            std::size_t size = 0;
+            handle->mapping = mapFile(path, size);
+            if (handle->mapping) {
+                // The Buffer does not own the mapped bytes; the input source owns the Buffer.
+                auto *buffer =
+                    new Buffer(static_cast<unsigned char *>(handle->mapping.get()), size);
+                handle->pdf->processInputSource(
+                    std::make_shared<BufferInputSource>(path, buffer, true));
+            } else {
+                handle->pdf->processFile(path);
+            }
             const std::size_t pages = handle->pdf->getAllPages().size();
             info.pageCount = info.lastPage =
                 static_cast<int>(std::min<std::size_t>(pages, INT_MAX));
@@ -207,29 +241,42 @@ bool processPDF(PDFDocInfoRecord &info) {
         return true;
     if (!info.document || !info.outputContext)
         return false;
+    // The collected document is edited in place and becomes the one written: copying every
+    // page into a second document costs more than the edit itself.
     QPDF &in = *info.document->pdf;
-    QPDF &out = *info.outputContext->pdf;
     const int step = std::max(info.pageStep, 1);
     const int r = ((info.rotation % 360) + 360) % 360;
     QPDFPageDocumentHelper inPages(in);
+    std::vector<QPDFPageObjectHelper> pages = inPages.getAllPages();
+    if (info.lastPage > static_cast<long long>(pages.size()))
+        return false;
     if (r != 0) // annotations would stay unturned: draw their appearances into the pages
         inPages.flattenAnnotations(an_print);
-    const std::vector<QPDFPageObjectHelper> pages = inPages.getAllPages();
-    QPDFPageDocumentHelper outPages(out);
-    for (long long p = 1; p <= info.lastPage; p += step) {
-        if (p > static_cast<long long>(pages.size()))
-            return false;
-        outPages.addPage(pages[static_cast<std::size_t>(p - 1)], false);
-        if (r == 0)
-            continue;
-        QPDFPageObjectHelper page(out.getAllPages().back());
-        const QPDFObjectHandle::Rectangle box = page.getMediaBox(true).getArrayAsRectangle();
-        const PageMatrix m =
-            setContextCTM(info.rotation, box.llx, box.lly, box.urx - box.llx, box.ury - box.lly);
-        page.addPageContents(QPDFObjectHandle::newStream(&out, matrixText(m)), true);
-        page.addPageContents(QPDFObjectHandle::newStream(&out, "\nQ\n"), false);
-        page.getObjectHandle().removeKey("/Annots");
+    std::vector<bool> kept(pages.size(), false);
+    for (long long p = 1; p <= info.lastPage; p += step)
+        kept[static_cast<std::size_t>(p - 1)] = true;
+    // From the end, so each removal moves few entries of the page list.
+    for (std::size_t i = pages.size(); i-- > 0;)
+        if (!kept[i])
+            inPages.removePage(pages[i]);
+    if (r != 0) {
+        for (QPDFPageObjectHelper &page : inPages.getAllPages()) {
+            const QPDFObjectHandle::Rectangle box = page.getMediaBox(true).getArrayAsRectangle();
+            const PageMatrix m = setContextCTM(info.rotation, box.llx, box.lly, box.urx - box.llx,
+                                               box.ury - box.lly);
+            page.addPageContents(QPDFObjectHandle::newStream(&in, matrixText(m)), true);
+            page.addPageContents(QPDFObjectHandle::newStream(&in, "\nQ\n"), false);
+            page.getObjectHandle().removeKey("/Annots");
+        }
     }
+    // Only the pages go to the printer, with the layers' visibility their content refers to;
+    // outlines, forms, names, tags and the like would be written for nothing.
+    QPDFObjectHandle root = in.getRoot();
+    for (const std::string &key : root.getKeys())
+        if (key != "/Type" && key != "/Pages" && key != "/OCProperties")
+            root.removeKey(key);
+    info.outputContext->source = info.document->mapping;
+    info.outputContext->pdf = std::move(info.document->pdf);
     return true;
 }
 
@@ -250,8 +297,9 @@ int PreProcess(PDFDocInfoRecord &info, DocumentPath &path) {
         writer->pdf->emptyPDF();
         info.outputContext = writer;
         ok = info.rasterize != 0 ? processImage(info) : processPDF(info);
-        if (ok) {
+        if (ok && info.rasterize == 0) {
             QPDFWriter w(*writer->pdf, tempPath.c_str());
+            w.setPreserveEncryption(false);
             w.setStreamDataMode(qpdf_s_preserve);
             w.setNewlineBeforeEndstream(false);
             w.write();

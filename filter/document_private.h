@@ -7,22 +7,21 @@
 #include <string>
 
 class QPDF;
-namespace poppler {
-class document;
-}
 
-// The collected PDF: read with qpdf (pages, boxes, page objects); poppler opens the same file
-// when pages are rasterised.
+// The collected PDF: read with qpdf (pages, boxes, page objects); the raster writer's renderer
+// reads the same file.
 struct PDFDocumentHandle {
     std::string path;
+    std::shared_ptr<void> mapping; // the file's bytes when qpdf reads them from memory
     std::unique_ptr<QPDF> pdf;
-    std::unique_ptr<poppler::document> rendered; // opened on first use
     ~PDFDocumentHandle();
 };
 
-// The rewritten PDF, written to `path` on close.
+// The rewritten PDF, written to `path`: by qpdf from `pdf` for the page writer, directly by
+// the raster writer.
 struct PDFWriterHandle {
     std::string path;
+    std::shared_ptr<void> source; // the bytes `pdf` reads, when it is the collected document
     std::unique_ptr<QPDF> pdf;
     ~PDFWriterHandle();
 };
@@ -57,6 +56,9 @@ void pdfDocInfo_close(PDFDocInfoRecord &info);
 [[nodiscard]] int PreProcess(PDFDocInfoRecord &info, DocumentPath &path);
 [[nodiscard]] bool processPDF(PDFDocInfoRecord &info);
 [[nodiscard]] bool processImage(PDFDocInfoRecord &info);
+// The program the raster writer renders with (Ghostscript's command line); empty restores the
+// installed one.
+void setRasterRenderer(const std::string &program);
 
 // The page transform as a PDF matrix (a b c d e f) for the rectangle (x, y, w, h).
 struct PageMatrix {

@@ -105,4 +105,50 @@ std::string JobOptionString(ppd_file_t *ppd, const platform::PrintSettings &sett
     return out;
 }
 
+Layout LayoutForNumberUp(int numberUp) {
+    switch (numberUp) {
+    case 2:
+        return {1, 2};
+    case 4:
+        return {2, 2};
+    case 6:
+        return {2, 3};
+    case 9:
+        return {3, 3};
+    case 16:
+        return {4, 4};
+    default:
+        return {1, 1};
+    }
+}
+
+std::string DialogJobOptionString(ppd_file_t *ppd, const platform::PrintSettings &settings,
+                                  const DialogJobChoices &choices) {
+    std::string out = JobOptionString(ppd, settings);
+    const int copies = choices.copies < 1 ? 1 : choices.copies;
+    const Layout layout = LayoutForNumberUp(choices.numberUp);
+    const int numberUp = layout.rows * layout.columns;
+    append(out, QuoteJobOption(kPMCopiesKey, std::to_string(copies)));
+    append(out, QuoteJobOption(kPMDuplexingKey, std::to_string(static_cast<int>(choices.sides))));
+    append(out, QuoteJobOption(kPMLayoutRowsKey, std::to_string(layout.rows)));
+    append(out, QuoteJobOption(kPMLayoutColumnsKey, std::to_string(layout.columns)));
+    if (choices.documentPages && *choices.documentPages > 0)
+        append(out, QuoteJobOption(kPMTotalSidesImagedKey,
+                                   std::to_string(std::int64_t{*choices.documentPages} * copies)));
+    if (choices.media.starts_with("Custom."))
+        append(out, QuoteJobOption(kPageToPaperMappingMediaNameKey, choices.media));
+
+    append(out, QuoteJobOption("copies", std::to_string(copies)));
+    const char *sides = choices.sides == Sides::TwoSidedLongEdge    ? "two-sided-long-edge"
+                        : choices.sides == Sides::TwoSidedShortEdge ? "two-sided-short-edge"
+                                                                    : "one-sided";
+    append(out, QuoteJobOption("sides", sides));
+    append(out, QuoteJobOption("number-up", std::to_string(numberUp)));
+    if (!choices.media.empty())
+        append(out, QuoteJobOption("media", choices.media));
+    if (ppd == nullptr || ppdFindOption(ppd, "Collate") == nullptr)
+        append(out, QuoteJobOption("Collate", choices.collate ? "true" : "false"));
+    return out;
+}
+
 } // namespace qz::host

@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 namespace qz::platform {
 
 namespace {
 
 std::string g_adminGroup(kDefaultAdministratorGroup);
+std::optional<std::string> g_realUserName;
 
 // The reentrant lookups want a caller buffer; grow it while they answer ERANGE.
 template <typename Call> void withBuffer(Call call) {
@@ -92,10 +94,16 @@ std::optional<GroupRecord> lookupGroup(gid_t gid) {
 }
 
 std::optional<std::string> realUserName() {
+    if (g_realUserName)
+        return g_realUserName;
     auto user = lookupUser(getuid());
     if (!user)
         return std::nullopt;
     return user->name;
+}
+
+void setRealUserName(std::optional<std::string> name) {
+    g_realUserName = std::move(name);
 }
 
 bool userIsMemberOfGroup(std::string_view user, std::string_view group) {

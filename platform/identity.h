@@ -32,8 +32,11 @@ struct GroupRecord {
 [[nodiscard]] QZ_PLATFORM_API std::optional<GroupRecord> lookupGroup(std::string_view name);
 [[nodiscard]] QZ_PLATFORM_API std::optional<GroupRecord> lookupGroup(gid_t gid);
 
-// Login name of the process's real user; nullopt when the user database does not know it.
+// Login name of the process's real user from the user database (never from USER or LOGNAME);
+// nullopt when the database does not know it.
 [[nodiscard]] QZ_PLATFORM_API std::optional<std::string> realUserName();
+// A fixed answer for realUserName (tests); none goes back to the user database.
+QZ_PLATFORM_API void setRealUserName(std::optional<std::string> name);
 
 // True when the user's primary or supplementary groups (getgrouplist) include the group.
 [[nodiscard]] QZ_PLATFORM_API bool userIsMemberOfGroup(std::string_view user,

@@ -78,6 +78,8 @@ bool isValidDateTime(const DateTime &t) {
 class HeadlessNode {
   public:
     virtual void setParentView(View *parent) = 0;
+    // The keyboard focus moved from this widget to another one.
+    virtual void focusLost() {}
 
   protected:
     ~HeadlessNode() = default;
@@ -109,7 +111,13 @@ template <class Interface> class Headless : public Interface, public HeadlessNod
     void sizeToFit() override {}
     void setAction(Action action) override { action_ = std::move(action); }
     bool hasAction() const override { return static_cast<bool>(action_); }
-    void setFocus() override { state_.focus = this; }
+    void setFocus() override {
+        Widget *previous = state_.focus;
+        state_.focus = this;
+        if (previous != nullptr && previous != static_cast<Widget *>(this))
+            if (auto *node = dynamic_cast<HeadlessNode *>(previous))
+                node->focusLost();
+    }
 
   protected:
     // What a user can reach: enabled and shown.
@@ -398,6 +406,14 @@ class HeadlessTextField final : public Headless<TextField> {
         return true;
     }
 
+    void setFocusLostAction(Action action) override { focusLost_ = std::move(action); }
+    void focusLost() override {
+        if (focusLost_) {
+            Action action = focusLost_;
+            action(*this);
+        }
+    }
+
   private:
     bool propose(std::string proposed) {
         if (filter_) {
@@ -417,6 +433,7 @@ class HeadlessTextField final : public Headless<TextField> {
     bool secure_ = false;
     std::shared_ptr<EditFilter> filter_;
     std::string lastError_;
+    Action focusLost_;
 };
 
 class HeadlessLabel final : public Headless<Label> {

@@ -253,6 +253,9 @@ class QZ_PLATFORM_API TextField : public Widget {
     virtual bool replaceText(std::string_view text) = 0;
     // The user presses Return: the action is sent. False when the field is inactive.
     virtual bool commitEditing() = 0;
+    // Called when the field had the keyboard focus and another widget takes it (not when the
+    // field's window merely goes inactive behind an alert or a pop-up).
+    virtual void setFocusLostAction(Action action) = 0;
 };
 
 class QZ_PLATFORM_API Label : public Widget {

@@ -3,10 +3,18 @@
 # queue uses a sample PPD and QZACMMCFilter (CUPS's pdftopdf serves as the conversion filter),
 # with a few job options; then shows the job stream the queue's file: device captured, decoded.
 # Needs root (CUPS runs filters as lp, from root-owned folders); re-runs itself with sudo.
+#   --dialog   then opens the print dialog (qzprint) on the demo's queues, when a display is there
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+dialog=0
+for arg in "$@"; do
+  case "$arg" in
+  --dialog) dialog=1 ;;
+  *) echo "usage: $0 [--dialog]" >&2; exit 2 ;;
+  esac
+done
 if [ "$(id -u)" -ne 0 ]; then
-  exec sudo bash "$0" "$@"
+  exec sudo --preserve-env=DISPLAY,XAUTHORITY,WAYLAND_DISPLAY,XDG_RUNTIME_DIR bash "$0" "$@"
 fi
 bash "$top/scripts/setup.sh"
 
@@ -95,3 +103,28 @@ for copy in "$cupsd_dir"/tmp/qz*.job; do
     "$(cmp -s "$copy" "$out" && echo 'same bytes as the job stream' ||
       echo 'job stream with the messages interleaved')"
 done
+
+if [ "$dialog" -eq 1 ]; then
+  echo "== the print dialog (qzprint) on the demo's scheduler"
+  if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    echo "   no display: skipped (run it from a desktop session)"
+  else
+    cmake --build "$top/build" -j "$(nproc)" --target qzprint qz_features_module \
+      qz_account_module >/dev/null
+    bash "$top/scripts/private_cupsd.sh" queue "$cupsd_dir" qzfeatures \
+      "$top/resources/ppd/qz-office-c75f.ppd" 2>/dev/null
+    bash "$top/scripts/private_cupsd.sh" queue "$cupsd_dir" qzaccount \
+      "$top/resources/ppd/qz-account-c40.ppd" 2>/dev/null
+    echo "   queues qzdemo, qzfeatures (Features pane) and qzaccount (Print Type and accounting)"
+    rm -f "$cupsd_dir/out/"*.prn
+    CUPS_SERVER="$cupsd_dir/cups.sock" \
+      QZ_PLUGIN_PATH="$top/build/features/Features.plugin:$top/build/account/Account.plugin" \
+      "$top/build/qzprint/qzprint" -P qzfeatures "$work/sample.pdf" || echo "   cancelled"
+    for queue in qzdemo qzfeatures qzaccount; do
+      bash "$top/scripts/private_cupsd.sh" wait "$cupsd_dir" "$queue" 120
+      if [ -s "$cupsd_dir/out/$queue.prn" ]; then
+        bash "$top/scripts/show_job_stream.sh" "$cupsd_dir/out/$queue.prn"
+      fi
+    done
+  fi
+fi

@@ -6,7 +6,8 @@
 #   private_cupsd.sh stop DIR             stop the scheduler started in DIR
 # DIR must be a fresh folder; everything lives inside it. Needs root: CUPS runs filters as lp
 # and only from root-owned folders. CUPS clears the filters' environment; QZ_CUPSD_SETENV
-# ("NAME=value" words) names variables to pass on, e.g. QZ_DRIVER_CONF=/path.
+# ("NAME=value" words) names variables to pass on, e.g. QZ_DRIVER_CONF=/path; QZ_CUPSD_CONF holds
+# more cupsd.conf lines (e.g. "MaxJobs 0").
 set -euo pipefail
 
 cmd=${1:?command}
@@ -65,6 +66,7 @@ DefaultAuthType None
   </Limit>
 </Policy>
 CONF
+  if [ -n "${QZ_CUPSD_CONF:-}" ]; then printf '%s\n' "$QZ_CUPSD_CONF" >>"$dir/etc/cupsd.conf"; fi
   setsid /usr/sbin/cupsd -f -c "$dir/etc/cupsd.conf" -s "$dir/etc/cups-files.conf" \
     >"$dir/log/cupsd.out" 2>&1 </dev/null &
   echo $! >"$dir/cupsd.pid"

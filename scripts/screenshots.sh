@@ -17,7 +17,8 @@ PANES=(
 )
 
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" --target qt_backend_tests qz_pane_screenshots
+cmake --build "$build" -j "$(nproc)" --target qt_backend_tests qz_pane_screenshots \
+  qzprint_screenshots QZACMMCFilter
 mkdir -p "$out"
 
 QZ_SCREENSHOT_DIR=$out "$build/platform/qt/tests/qt_backend_tests" \
@@ -29,4 +30,31 @@ for entry in "${PANES[@]}"; do
   LC_ALL=${locale:-C.UTF-8} "$build/platform/qt/qz_pane_screenshots" "$out" "$name" "$build/$bundle" \
     ${ppd:+"$top/$ppd"}
 done
+
+# The print dialog (qzprint) on queues of a private scheduler, one set of pictures per queue:
+# picture name, queue, PPD. The scheduler needs root; without it these pictures are kept.
+DIALOGS=(
+  "dialog-features office-c75f resources/ppd/qz-office-c75f.ppd"
+  "dialog-account account-c40 resources/ppd/qz-account-c40.ppd"
+)
+if [ "$(id -u)" -eq 0 ]; then
+  work=$(mktemp -d /tmp/qz-shots-XXXXXX)
+  trap 'bash "$top/scripts/private_cupsd.sh" stop "$work/cups"; rm -rf "$work"' EXIT
+  mkdir "$work/cups" "$work/home"
+  bash "$top/scripts/private_cupsd.sh" start "$work/cups" "$build/filter/QZACMMCFilter"
+  for entry in "${DIALOGS[@]}"; do
+    read -r name queue ppd <<<"$entry"
+    bash "$top/scripts/private_cupsd.sh" queue "$work/cups" "$queue" "$top/$ppd" 2>/dev/null
+  done
+  printf 'A page to print\n' >"$work/report.txt"
+  for entry in "${DIALOGS[@]}"; do
+    read -r name queue ppd <<<"$entry"
+    LC_ALL=C.UTF-8 HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
+      CUPS_SERVER="$work/cups/cups.sock" \
+      QZ_PLUGIN_PATH="$build/features/Features.plugin:$build/account/Account.plugin" \
+      "$build/qzprint/qzprint_screenshots" "$out" "$name" "$work/report.txt" "$queue"
+  done
+else
+  echo "screenshots: the print dialog's pictures need root (a private cupsd); kept as they are"
+fi
 ls -1 "$out"

@@ -10,6 +10,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <app_environment.h>
+#include <base_control_services.h>
+
 #include <regex>
 #include <sstream>
 
@@ -25,6 +28,52 @@ constexpr const char *kUserNameReference =
 
 class ThroughTheFilter : public AccountEnvironment {
   protected:
+    void TearDown() override {
+        platform::setClockSource({});
+        unsetenv("TZ");
+        tzset();
+        AccountEnvironment::TearDown();
+    }
+
+    // Runs `inSheet` while the sheet of the list item runs.
+    void ChooseInSheet(host::PrintDialog &dialog, int item, std::function<void()> inSheet) {
+        platform::PDEPanel *pane = PrintTypePane(dialog);
+        ASSERT_NE(pane, nullptr);
+        auto *list = WidgetWithTag<platform::ui::PopUpButton>(pane->panelView(), 101);
+        ASSERT_NE(list, nullptr);
+        toolkit_.enqueue("sheet", std::move(inSheet));
+        EXPECT_TRUE(list->userSelectItem(item));
+        EXPECT_EQ(list->selectedIndex(), item);
+    }
+    template <class T> T *InSheet(int tag) {
+        platform::ui::Window *window = toolkit_.modalWindow();
+        return window != nullptr ? platform::ui::widget_cast<T>(window->findByTag(tag)) : nullptr;
+    }
+    void Paste(int tag, std::string_view text) {
+        auto *field = InSheet<platform::ui::TextField>(tag);
+        ASSERT_NE(field, nullptr) << tag;
+        EXPECT_TRUE(field->replaceText(text));
+    }
+    void Click(int tag) {
+        auto *button = InSheet<platform::ui::Button>(tag);
+        ASSERT_NE(button, nullptr) << tag;
+        EXPECT_TRUE(button->click());
+    }
+    // The value of an element of the job ticket, or none.
+    static std::optional<std::string> TicketElement(const std::string &stream,
+                                                    const std::string &name) {
+        const std::string open = "<" + name + ">";
+        const auto at = stream.find(open);
+        if (at == std::string::npos)
+            return std::nullopt;
+        const auto end = stream.find("</" + name + ">", at);
+        return stream.substr(at + open.size(), end - at - open.size());
+    }
+    static std::string Opened(const std::string &sealed) {
+        int error = 0;
+        return controlkit::detail::OpenText(sealed, error).value_or("<does not open>");
+    }
+
     // Lets the Print Type pane print in a dialog for the PPD, after `prepare` saw the dialog.
     std::string PaneOptions(const std::filesystem::path &ppd,
                             const std::function<void(host::PrintDialog &)> &prepare) {
@@ -141,6 +190,141 @@ TEST_F(ThroughTheFilter, NormalPrintingSendsNoJobNameOrUserName) {
     EXPECT_EQ(stream.find("JobName"), std::string::npos);
     EXPECT_EQ(stream.find("RequestingUserName"), std::string::npos);
     EXPECT_EQ(stream.find("Smith"), std::string::npos);
+}
+
+TEST_F(ThroughTheFilter, SecurePrintSendsTheDigitsAndTheEnteredName) {
+    const std::filesystem::path ppd = kSamplePPDs / "qz-account-c40.ppd";
+    const std::string options = PaneOptions(ppd, [this](host::PrintDialog &dialog) {
+        ChooseInSheet(dialog, 1, [this] {
+            Paste(1022, "Taro");
+            Paste(1026, "246810");
+            EXPECT_TRUE(InSheet<platform::ui::PopUpButton>(1024)->userSelectItem(1));
+            Paste(1025, "Minutes");
+            Click(1027);
+        });
+    });
+    const std::string stream = RunFilter(ppd, "Report", options);
+    EXPECT_EQ(TicketElement(stream, "JobPassword"), "246810") << stream.substr(0, 3000);
+    EXPECT_EQ(TicketElement(stream, "JobName"), "Minutes");
+    EXPECT_EQ(TicketElement(stream, "RequestingUserName"), "Taro");
+}
+
+TEST_F(ThroughTheFilter, VermollSecurePrintSendsTheSealedPasscode) {
+    const std::filesystem::path ppd = kSamplePPDs / "qz-account-vermoll.ppd";
+    const std::string options = PaneOptions(ppd, [this](host::PrintDialog &dialog) {
+        ChooseInSheet(dialog, 1, [this] {
+            Paste(1022, "Muller");
+            Paste(1026, "135790");
+            Click(1027);
+        });
+    });
+    EXPECT_EQ(options.find("135790"), std::string::npos) << options;
+    const std::string stream = RunFilter(ppd, "Report", options);
+    const auto password = TicketElement(stream, "JobPassword");
+    ASSERT_TRUE(password) << stream.substr(0, 3000);
+    EXPECT_NE(*password, "135790");
+    EXPECT_EQ(Opened(*password), "135790");
+    // The title names the job in automatic mode.
+    EXPECT_EQ(TicketElement(stream, "JobName"), "Report");
+}
+
+TEST_F(ThroughTheFilter, SamplePrintIsAProofPrintNamedAfterTheTitle) {
+    const std::filesystem::path ppd = kSamplePPDs / "qz-account-c40.ppd";
+    const std::string options = PaneOptions(ppd, [this](host::PrintDialog &dialog) {
+        ChooseInSheet(dialog, 2, [this] {
+            Paste(1012, "Taro");
+            Click(1017);
+        });
+    });
+    const std::string stream = RunFilter(ppd, "Quarterly", options);
+    EXPECT_NE(stream.find("<ProofPrint>"), std::string::npos);
+    EXPECT_EQ(TicketElement(stream, "JobName"), "Quarterly");
+    EXPECT_EQ(stream.find("JobPassword"), std::string::npos);
+}
+
+struct DelayCase {
+    const char *name;
+    const char *now; // local time the clock shows, "YYYY-MM-DD HH:MM"
+    int hour, minute;
+    const char *holdUntil;
+};
+
+void PrintTo(const DelayCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
+const DelayCase kDelayCases[] = {
+    {"EarlierTimeIsTomorrow", "2024-03-07 09:30", 8, 0, "2024-03-08T08:00:00"},
+    {"LaterTimeIsToday", "2024-03-07 09:30", 10, 0, "2024-03-07T10:00:00"},
+    {"TomorrowAcrossAMonthEnd", "2024-01-31 09:30", 8, 0, "2024-02-01T08:00:00"},
+    {"TomorrowAcrossAYearEnd", "2024-12-31 23:59", 0, 5, "2025-01-01T00:05:00"},
+    {"SameMinuteIsToday", "2024-02-29 09:30", 9, 30, "2024-02-29T09:30:00"},
+};
+
+class DelayedThroughTheFilter : public ThroughTheFilter,
+                                public ::testing::WithParamInterface<DelayCase> {};
+
+TEST_P(DelayedThroughTheFilter, HoldUntilTimeAsTheSheetWroteIt) {
+    const DelayCase &c = GetParam();
+    setenv("TZ", "Asia/Tokyo", 1);
+    tzset();
+    std::tm local{};
+    ASSERT_NE(strptime(c.now, "%Y-%m-%d %H:%M", &local), nullptr);
+    local.tm_isdst = -1;
+    const std::time_t moment = mktime(&local);
+    platform::setClockSource([moment] { return moment; });
+    const std::filesystem::path ppd = kSamplePPDs / "qz-account-c40.ppd";
+    const std::string options = PaneOptions(ppd, [this, &c](host::PrintDialog &dialog) {
+        ChooseInSheet(dialog, 3, [this, &c] {
+            auto *picker = InSheet<platform::ui::DatePicker>(1033);
+            ASSERT_NE(picker, nullptr);
+            EXPECT_TRUE(picker->userSetDateTime({2000, 1, 1, c.hour, c.minute, 0}));
+            Click(1037);
+        });
+    });
+    EXPECT_NE(options.find("DelayPrintTicketKey"), std::string::npos) << options;
+    const std::string stream = RunFilter(ppd, "Report", options);
+    EXPECT_EQ(TicketElement(stream, "JobHoldUntilTime"), c.holdUntil);
+}
+
+INSTANTIATE_TEST_SUITE_P(Delayed, DelayedThroughTheFilter, ::testing::ValuesIn(kDelayCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ThroughTheFilter, RememberedDelayedPrintNeverReadTakesTheCurrentDate) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    std::tm local{};
+    ASSERT_NE(strptime("2024-05-10 12:00", "%Y-%m-%d %H:%M", &local), nullptr);
+    const std::time_t moment = timegm(&local);
+    platform::setClockSource([moment] { return moment; });
+    const std::filesystem::path ppd = kSamplePPDs / "qz-account-c40.ppd";
+    const std::string options = PaneOptions(ppd, [this](host::PrintDialog &dialog) {
+        SetSetting(dialog, kPrintTypeReference, "4");
+        SetSetting(dialog, std::string(kTicketPrefix) + "DelayPrintReference", "13:15");
+    });
+    const std::string stream = RunFilter(ppd, "Report", options);
+    EXPECT_EQ(TicketElement(stream, "JobHoldUntilTime"), "2024-05-10T13:15:00");
+}
+
+TEST_F(ThroughTheFilter, MailBoxPrintSendsTheNumberAndASealedPassword) {
+    const std::filesystem::path ppd = kSamplePPDs / "qz-account-c40.ppd";
+    std::string sealedPassword, storedPassword;
+    const std::string options = PaneOptions(ppd, [&, this](host::PrintDialog &dialog) {
+        ChooseInSheet(dialog, 4, [this] {
+            Paste(1041, "007");
+            Paste(1042, "4321");
+            Click(1047);
+        });
+    });
+    EXPECT_NE(options.find("PrintTypeTicketKey=\"5\""), std::string::npos) << options;
+    EXPECT_NE(options.find("PrintTypeMBNTicketKey=\"7\""), std::string::npos) << options;
+    EXPECT_EQ(options.find("4321"), std::string::npos) << options;
+    const std::regex sealed("PrintTypeMBNPasswordTicketKey=\"?([A-Za-z0-9+/=]+)");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(options, match, sealed)) << options;
+    EXPECT_EQ(Opened(match[1]), "4321");
+    const std::string stream = RunFilter(ppd, "Report", options);
+    EXPECT_NE(stream.find("%PDF"), std::string::npos);
 }
 
 } // namespace

@@ -172,6 +172,9 @@ TEST_P(ShownValue, IsAnItemThatCanBeChosenAndIsWrittenAsShown) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->selectedIndex() + 1, c.shown);
     EXPECT_EQ(Widget<ui::Button>(kSetup)->isEnabled(), c.shown != 1);
+    // Secure printing without a passcode: the print-time check alerts, the print goes on.
+    if (c.shown == 2)
+        toolkit_.enqueueAlertAnswer(0);
     ASSERT_TRUE(pane_->shouldPrint());
     EXPECT_EQ(Ticket(*dialog_, "PrintTypeTicketKey"), std::to_string(c.shown));
 }
@@ -376,17 +379,25 @@ INSTANTIATE_TEST_SUITE_P(PrintType, VersionLabel, ::testing::ValuesIn(kVersionCa
 
 // --- Behaviour -------------------------------------------------------------------------------
 
-TEST_F(PrintTypePane, ChoosingATypeWithoutItsSheetKeepsTheSelection) {
+TEST_F(PrintTypePane, CancellingEachSheetBeforeAFirstOKKeepsNormalPrinting) {
     ASSERT_NE(Open(kSamplePPDs / "qz-account-c40.ppd"), nullptr);
     auto *list = Widget<ui::PopUpButton>(kList);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->selectedIndex(), 0);
     EXPECT_FALSE(Widget<ui::Button>(kSetup)->isEnabled());
+    // Secure, Sample, Delayed, Mailbox: each sheet's Cancel button.
+    const int cancelTags[] = {1028, 1018, 1038, 1048};
     for (int index = 1; index < list->itemCount(); ++index) {
+        const int tag = cancelTags[index - 1];
+        toolkit_.enqueue("cancel", [this, tag] {
+            auto *cancel = ui::widget_cast<ui::Button>(toolkit_.modalWindow()->findByTag(tag));
+            ASSERT_NE(cancel, nullptr);
+            EXPECT_TRUE(cancel->click());
+        });
         (void)list->userSelectItem(index);
         EXPECT_EQ(list->selectedIndex(), 0) << index;
     }
-    EXPECT_EQ(toolkit_.modalRuns().size(), 0u);
+    EXPECT_EQ(toolkit_.modalRuns().size(), 4u);
     EXPECT_FALSE(Widget<ui::Button>(kSetup)->isEnabled());
     ASSERT_TRUE(pane_->shouldPrint());
     EXPECT_EQ(Ticket(*dialog_, "PrintTypeTicketKey"), "1");
@@ -401,8 +412,23 @@ TEST_F(PrintTypePane, RestoreButtonGoesBackToNormalPrinting) {
     auto *list = Widget<ui::PopUpButton>(kList);
     ASSERT_EQ(list->selectedIndex(), 2);
     EXPECT_TRUE(Widget<ui::Button>(kSetup)->isEnabled());
-    EXPECT_TRUE(Widget<ui::Button>(kSetup)->click()); // no sheet yet: nothing opens
-    EXPECT_EQ(toolkit_.modalRuns().size(), 0u);
+    // Setup opens the Sample sheet; OK with the remembered (empty) user name is refused.
+    toolkit_.enqueue("ok", [this] {
+        auto *ok = ui::widget_cast<ui::Button>(toolkit_.modalWindow()->findByTag(1017));
+        ASSERT_NE(ok, nullptr);
+        EXPECT_TRUE(ok->click());
+        EXPECT_TRUE(toolkit_.modalWindow() != nullptr);
+        auto *cancel = ui::widget_cast<ui::Button>(toolkit_.modalWindow()->findByTag(1018));
+        EXPECT_TRUE(cancel->click());
+    });
+    toolkit_.enqueueAlertAnswer(0);
+    EXPECT_TRUE(Widget<ui::Button>(kSetup)->click());
+    EXPECT_EQ(toolkit_.modalRuns().size(), 1u);
+    // Cancelled with no user name: normal printing again.
+    EXPECT_EQ(list->selectedIndex(), 0);
+    SetSetting(*dialog_, kPrintTypeReference, "3");
+    (void)pane_->restoreValuesAndReturnError();
+    EXPECT_EQ(list->selectedIndex(), 2);
     EXPECT_TRUE(Widget<ui::Button>(kRestore)->click());
     EXPECT_EQ(list->selectedIndex(), 0);
     EXPECT_FALSE(Widget<ui::Button>(kSetup)->isEnabled());

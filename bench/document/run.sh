@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times document preparation against its peers, each pair on the same input in the same run,
-# and prints the ratios (ours / peer) with peak memory. Inputs are generated here.
+# and prints for each the wall and CPU ratios (ours / peer) with peak memory and the goal.
+# Inputs are generated here.
 #   QZ_BENCH_DIR   work folder (default /tmp/qz-bench; inputs are kept there between runs)
 #   QZ_BENCH_MB    size of the pass-through input in MB (default 500)
 #   QZ_BENCH_RUNS  timed runs per command (default 3, after one warm-up)
@@ -13,7 +14,8 @@ runs=${QZ_BENCH_RUNS:-3}
 
 bash "$top/scripts/setup.sh"
 # RelWithDebInfo (-O2): the build type the project ships and tests.
-cmake -S "$top" -B "$top/build-bench" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$top" -B "$top/build-bench" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache >/dev/null
 cmake --build "$top/build-bench" -j 2 --target QZACMMCFilter qz_bench_gen_pdf >/dev/null
 filter=$top/build-bench/filter/QZACMMCFilter
 gen=$top/build-bench/bench/document/qz_bench_gen_pdf
@@ -35,34 +37,59 @@ ours() { # options input output
   echo "$filter 1 bench bench 1 '$1' $2 > $3"
 }
 
-# hyperfine over a peer and ours; prints mean seconds of both and the ratio.
-compare() { # name peer-command our-command
-  local name=$1 csv="$work/out/$1.csv"
-  [[ -z "${QZ_BENCH_ONLY:-}" || " $QZ_BENCH_ONLY " == *" $name "* ]] || return 0
+# Mean wall seconds, CPU seconds (user + system, the children included) and peak resident
+# memory (MB, the largest single process: with the raster writer that is the filter or its
+# renderer, whichever is larger) of a command, from hyperfine's CSV and /usr/bin/time.
+measure() { # csv row command -> "wall cpu mb"
+  local kb
+  kb=$(/usr/bin/time -f %M sh -c "$3" 2>&1 >/dev/null | tail -1)
+  awk -F, -v row="$2" -v kb="$kb" '$1==row { printf "%s %s %d\n", $2, $5 + $6, kb / 1024 }' "$1"
+}
+
+wanted() { [[ -z "${QZ_BENCH_ONLY:-}" || " $QZ_BENCH_ONLY " == *" $1 "* ]]; }
+
+# hyperfine over a peer and ours; prints both commands' wall time, CPU time and peak memory,
+# the ratios ours / peer, and the goal with whether this run met it. On a loaded machine the
+# CPU ratio is the one to read: wall times then measure the queue for the cores.
+compare() { # name peer-command our-command goal-ratio [goal-peak-MB]
+  local name=$1 csv="$work/out/$1.csv" goal=$4 goal_mb=${5:-}
+  wanted "$name" || return 0
   hyperfine --style basic --warmup 1 --runs "$runs" --export-csv "$csv" \
     -n peer "$2" -n ours "$3" >"$work/out/$name.log" 2>&1
   local peer mine
-  peer=$(awk -F, '$1=="peer"{print $2}' "$csv")
-  mine=$(awk -F, '$1=="ours"{print $2}' "$csv")
-  local peer_kb mine_kb
-  peer_kb=$(/usr/bin/time -f %M sh -c "$2" 2>&1 >/dev/null | tail -1)
-  mine_kb=$(/usr/bin/time -f %M sh -c "$3" 2>&1 >/dev/null | tail -1)
-  printf '%-22s peer %8.3f s %7d MB | ours %8.3f s %7d MB | ratio %5.2f\n' "$name" \
-    "$peer" $((peer_kb / 1024)) "$mine" $((mine_kb / 1024)) "$(awk -v a="$mine" -v b="$peer" 'BEGIN { print a / b }')"
+  read -r -a peer <<<"$(measure "$csv" peer "$2")"
+  read -r -a mine <<<"$(measure "$csv" ours "$3")"
+  awk -v n="$name" -v pw="${peer[0]}" -v pc="${peer[1]}" -v pm="${peer[2]}" \
+    -v ow="${mine[0]}" -v oc="${mine[1]}" -v om="${mine[2]}" -v g="$goal" -v gm="$goal_mb" 'BEGIN {
+      r = ow / pw; rc = (pc > 0 ? oc / pc : 0)
+      met = (r <= g && (gm == "" || om <= gm)) ? "met" : "not met"
+      printf "%-14s peer %7.3f s %6.2f s cpu %5d MB | ours %7.3f s %6.2f s cpu %5d MB | ratio %5.2f cpu %5.2f | goal <= %s%s: %s\n",
+        n, pw, pc, pm, ow, oc, om, r, rc, g, (gm == "" ? "" : ", " gm " MB"), met }'
 }
 
-echo "inputs: $(du -m "$work/big.pdf" | cut -f1) MB pass-through, 2000 text pages, 20 A4/A3 pages"
-compare passthrough "cat $work/big.pdf | cat > /dev/null" "$(ours '' "$work/big.pdf" /dev/null)"
+# A peer alone, for where the floor is.
+reference() { # name command
+  local name=$1 csv="$work/out/$1.csv"
+  wanted "$name" || return 0
+  hyperfine --style basic --warmup 1 --runs "$runs" --export-csv "$csv" -n peer "$2" \
+    >"$work/out/$name.log" 2>&1
+  local peer
+  read -r -a peer <<<"$(measure "$csv" peer "$2")"
+  printf '%-14s peer %7.3f s %6.2f s cpu %5d MB | (reference)\n' "$name" "${peer[@]}"
+}
+
+echo "inputs: $(du -m "$work/big.pdf" | cut -f1) MB pass-through, 2000 text pages, 20 A4/A3 pages;" \
+  "load average $(cut -d' ' -f1 /proc/loadavg)"
+compare passthrough "cat $work/big.pdf | cat > /dev/null" "$(ours '' "$work/big.pdf" /dev/null)" 1.0 32
 compare rotate2000 \
   "qpdf --rotate=+180 --flatten-rotation --stream-data=preserve $work/text2000.pdf $work/out/q.pdf" \
-  "$(ours QZTurnPage=true "$work/text2000.pdf" "$work/out/ours.prn")"
+  "$(ours QZTurnPage=true "$work/text2000.pdf" "$work/out/ours.prn")" 1.1
 compare onecopy1000 "qpdf $work/text2000.pdf --pages . 1-1000 -- $work/out/q.pdf" \
   "$(ours "com.apple.print.PrintSettings.PMCopies..n.=2 com.apple.print.PrintSettings.PMTotalSidesImaged..n.=1000 Collate=true" \
-    "$work/text2000.pdf" "$work/out/ours.prn")"
+    "$work/text2000.pdf" "$work/out/ours.prn")" 1.0
 compare raster300 "gs -q -sDEVICE=pdfimage24 -r300 -o $work/out/gs.pdf $work/mixed20.pdf" \
-  "$(ours QZPDFRasterizedMode=true "$work/mixed20.pdf" "$work/out/ours.prn")"
+  "$(ours QZPDFRasterizedMode=true "$work/mixed20.pdf" "$work/out/ours.prn")" 1.0 110
 # Render-only references for the raster figure.
-compare render-pdftoppm "pdftoppm -r 300 $work/mixed20.pdf $work/out/ppm" \
-  "$(ours QZPDFRasterizedMode=true "$work/mixed20.pdf" "$work/out/ours.prn")"
-compare render-gs-ppm "gs -q -sDEVICE=ppmraw -r300 -o /dev/null $work/mixed20.pdf" \
-  "$(ours QZPDFRasterizedMode=true "$work/mixed20.pdf" "$work/out/ours.prn")"
+reference render-gs-ppm "gs -q -sDEVICE=ppmraw -r300 -o /dev/null $work/mixed20.pdf"
+reference render-pdftoppm "pdftoppm -r 300 $work/mixed20.pdf $work/out/ppm"
+rm -f "$work"/out/ppm-*.ppm

@@ -4,6 +4,7 @@
 #include <dialog_host.h>
 #include <features_tables.h>
 #include <pde_interfaces.h>
+#include <print_settings.h>
 #include <quick_xppd.h>
 #include <ui_headless.h>
 
@@ -180,6 +181,17 @@ void BM_OpenPane(benchmark::State &state) {
 }
 BENCHMARK(BM_OpenPane)->Arg(0)->Arg(1)->ArgNames({"cache"})->Unit(benchmark::kMillisecond);
 
+// What another pane says the job uses: three paper sizes, media types and colours each, and
+// the interposer tray, so every row's refresh tests every item against all of them.
+void SetUsedMedia(qz::platform::PrintSettings &settings) {
+    const std::string prefix = "com.tamsolin.qd.jt.printsettings.pdf.jp.";
+    using List = qz::platform::SettingList;
+    settings.set(prefix + "pageSizeArrayTicket", List{"A4", "A5", "Letter"}, false);
+    settings.set(prefix + "mediaTypeArrayTicket", List{"C1", "C2", "C3"}, false);
+    settings.set(prefix + "mediaColorArrayTicket", List{"C4", "C5", "C6"}, false);
+    settings.set(prefix + "whetherInterposerTicket", std::string("1"), false);
+}
+
 // One choice picked on a row: the host marks it and the pane refreshes every row's conflicts.
 void BM_ChoiceChange(benchmark::State &state) {
     (void)Kit();
@@ -188,17 +200,23 @@ void BM_ChoiceChange(benchmark::State &state) {
         state.SkipWithError("bundle not loaded");
         return;
     }
+    SetUsedMedia(*dialog->host().printSettings());
     Open(*dialog);
     ui::View *view = dialog->panels().front()->panelView();
-    // A row of the first page, which is the one shown.
+    // A row of the first page, which is the one shown; two of its items the used media leave
+    // enabled.
     auto *list = ui::widget_cast<ui::PopUpButton>(view->findByName("MediaType"));
-    if (list == nullptr || !list->userSelectItem(1)) {
-        state.SkipWithError("the MediaType row does not take a pick");
+    std::vector<int> items;
+    for (int i = 1; list != nullptr && i < list->itemCount() && items.size() < 2; ++i)
+        if (list->isItemEnabled(i))
+            items.push_back(i);
+    if (items.size() < 2 || !list->userSelectItem(items[0])) {
+        state.SkipWithError("the row does not take a pick");
         return;
     }
-    int item = 1;
+    int item = items[0];
     for (auto _ : state) {
-        item = item == 1 ? 2 : 1;
+        item = item == items[0] ? items[1] : items[0];
         if (!list->userSelectItem(item)) {
             state.SkipWithError("pick refused");
             break;
@@ -206,6 +224,57 @@ void BM_ChoiceChange(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_ChoiceChange)->Unit(benchmark::kMillisecond);
+
+// The separator sheet confirmed with a list of 20 page numbers: opened from its setup button,
+// the list pasted, OK checks, sorts and stores it and closes the sheet.
+void BM_ConfirmSeparatorList(benchmark::State &state) {
+    ui::HeadlessToolkit &kit = Kit();
+    std::unique_ptr<qz::host::PrintDialog> dialog = NewDialog(BenchFiles().plain);
+    if (!dialog) {
+        state.SkipWithError("bundle not loaded");
+        return;
+    }
+    Open(*dialog);
+    ui::View *view = dialog->panels().front()->panelView();
+    auto *pages = ui::widget_cast<ui::PopUpButton>(view->findByName("printFeatureGroupList"));
+    int covers = -1;
+    for (int i = 0; pages != nullptr && i < pages->itemCount(); ++i)
+        if (pages->itemTitle(i) == "Covers and Separators")
+            covers = i;
+    auto *separator = ui::widget_cast<ui::PopUpButton>(view->findByName("QZIntSheet"));
+    auto *setup = ui::widget_cast<ui::Button>(view->findByName("pfSeparatorSetupButton"));
+    if (covers < 0 || !pages->userSelectItem(covers) || separator == nullptr || setup == nullptr) {
+        state.SkipWithError("no separator row");
+        return;
+    }
+    const std::string list = "40,2,38,4,36,6,34,8,32,10,30,12,28,14,26,16,24,18,22,20";
+    bool confirmed = true;
+    auto confirm = [&] {
+        ui::Window *sheet = kit.modalWindow();
+        auto *field = sheet != nullptr
+                          ? ui::widget_cast<ui::TextField>(sheet->findByName("SepWindowPageEtxt"))
+                          : nullptr;
+        auto *ok = sheet != nullptr
+                       ? ui::widget_cast<ui::Button>(sheet->findByName("SepWndOKPushButton"))
+                       : nullptr;
+        confirmed = field != nullptr && ok != nullptr && field->replaceText(list) && ok->click() &&
+                    !sheet->isRunningModal();
+    };
+    // The first pick opens the sheet as a user meets it; then the setup button reopens it.
+    kit.enqueue("first", confirm);
+    if (!separator->userSelectItem(1) || !confirmed) {
+        state.SkipWithError("separator sheet not confirmed");
+        return;
+    }
+    for (auto _ : state) {
+        kit.enqueue("confirm", confirm);
+        if (!setup->click() || !confirmed) {
+            state.SkipWithError("separator sheet not confirmed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ConfirmSeparatorList)->Unit(benchmark::kMillisecond);
 
 void BM_PeerLibcupsOpen(benchmark::State &state) {
     for (auto _ : state) {

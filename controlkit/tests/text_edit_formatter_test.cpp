@@ -60,5 +60,26 @@ TEST(TextEditFormatter, ObjectValueIsTheString) {
     EXPECT_FALSE(TextEditFormatter::stringForObjectValue(nullptr));
 }
 
+// A kind of formatter sees every accepted edit's whole text, and none of the refused ones.
+TEST(TextEditFormatter, EveryAcceptedEditReachesTheObjectValue) {
+    struct Recording final : TextEditFormatter {
+        using TextEditFormatter::TextEditFormatter;
+        std::vector<std::string> seen;
+        bool getObjectValue(std::string *out, std::string_view text) override {
+            seen.emplace_back(text);
+            return TextEditFormatter::getObjectValue(out, text);
+        }
+    };
+    ui::HeadlessToolkit toolkit;
+    std::unique_ptr<ui::TextField> field = toolkit.make<ui::TextField>({0, 0, 100, 22});
+    TextEditFilterData filter = Printable();
+    auto formatter = std::make_shared<Recording>(&filter, 3);
+    field->setEditFilter(formatter);
+    EXPECT_FALSE(field->typeText("12\u00E934"));
+    EXPECT_TRUE(field->replaceText("9"));
+    field->setText("program"); // the program's change is no edit
+    EXPECT_EQ(formatter->seen, (std::vector<std::string>{"1", "12", "123", "9"}));
+}
+
 } // namespace
 } // namespace qz::controlkit

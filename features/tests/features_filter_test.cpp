@@ -120,5 +120,203 @@ TEST(FeaturesToFilter, BookletCoverAndStapleReachTheJobTicket) {
     ui::setApplicationToolkit(nullptr);
 }
 
+// Thick paper and a staple chosen before the pane opens; saving to a mailbox holds both rows at
+// their defaults, so neither reaches the job ticket.
+class HeldRowsToFilter : public ::testing::TestWithParam<bool> {};
+
+TEST_P(HeldRowsToFilter, MailboxPrintsMediaAndStapleAtTheirDefaults) {
+    const bool mailbox = GetParam();
+    ui::HeadlessToolkit kit;
+    ui::setApplicationToolkit(&kit);
+    char pattern[] = "/tmp/qz-features-held-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path dir = pattern;
+
+    std::string error;
+    auto host = host::PrintDialogHost::create("FeaturesQueue", kFullPPD, error);
+    ASSERT_TRUE(host) << error;
+    host::PrintDialog dialog(std::move(host));
+    ASSERT_TRUE(dialog.addBundle(QZ_FEATURES_BUNDLE, error)) << error;
+    ASSERT_EQ(dialog.offerPanels(), 1u);
+    ASSERT_TRUE(dialog.host().willChangePPDOptionKeyValue("MediaType", "ThickPaper"));
+    ASSERT_TRUE(dialog.host().willChangePPDOptionKeyValue("QZStaple", "UpperRightSinglePort"));
+    if (mailbox)
+        dialog.host().printSettings()->set(
+            "com.tamsolin.qd.jt.printsettings.pdf.jp.PrintTypeTicketKey", std::string("5"), false);
+    platform::PDEPanel &pane = *dialog.panels().front();
+    (void)pane.supportedPPDOptionKeys();
+    ASSERT_TRUE(pane.restoreValuesAndReturnError());
+    pane.willShow();
+    ASSERT_TRUE(pane.shouldPrint());
+
+    const std::string options =
+        host::JobOptionString(dialog.host().ppdFile(), *dialog.host().printSettings());
+    const fs::path input = dir / "in.pdf";
+    qztest::writePdf(input.string(), {qztest::kA4});
+    const std::string job = RunFilter(dir, options, input);
+    ASSERT_FALSE(job.empty()) << options;
+    EXPECT_EQ(job.find("MediaKey") == std::string::npos, mailbox) << job;
+    EXPECT_EQ(job.find("<MediaKey>Thick1</MediaKey>") != std::string::npos, !mailbox) << job;
+    EXPECT_EQ(job.find("<Finishing>StapleTopRight</Finishing>") != std::string::npos, !mailbox)
+        << job;
+    EXPECT_EQ(job.find("Staple") == std::string::npos, mailbox) << job;
+    fs::remove_all(dir);
+    ui::setApplicationToolkit(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(PrintType, HeldRowsToFilter, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return std::string(info.param ? "SaveToMailbox" : "Print");
+                         });
+
+// The booklet margin typed in either unit on its sheet reaches the filter as the gutter creep
+// (half millimetres in the ticket, hundredths of a millimetre in the job ticket).
+struct MarginCase {
+    const char *name;
+    bool marginOn;
+    bool inches;
+    const char *typed;
+    const char *expected; // null: no gutter creep line
+};
+
+class BookletMarginToFilter : public ::testing::TestWithParam<MarginCase> {};
+
+TEST_P(BookletMarginToFilter, GutterCreep) {
+    const MarginCase &c = GetParam();
+    ui::HeadlessToolkit kit;
+    ui::setApplicationToolkit(&kit);
+    char pattern[] = "/tmp/qz-features-margin-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path dir = pattern;
+    std::string error;
+    auto host = host::PrintDialogHost::create("FeaturesQueue", kFullPPD, error);
+    ASSERT_TRUE(host) << error;
+    host::PrintDialog dialog(std::move(host));
+    ASSERT_TRUE(dialog.addBundle(QZ_FEATURES_BUNDLE, error)) << error;
+    ASSERT_EQ(dialog.offerPanels(), 1u);
+    platform::PDEPanel &pane = *dialog.panels().front();
+    (void)pane.supportedPPDOptionKeys();
+    ASSERT_TRUE(pane.restoreValuesAndReturnError());
+    pane.willShow();
+    ui::View *view = pane.panelView();
+    ASSERT_TRUE(ui::widget_cast<ui::PopUpButton>(view->findByName("printFeatureGroupList"))
+                    ->userSelectItem(2));
+    ASSERT_TRUE(
+        ui::widget_cast<ui::PopUpButton>(view->findByName("QZSignature"))->userSelectItem(1));
+    ASSERT_TRUE(ui::widget_cast<ui::CheckBox>(view->findByName("BookletMarginCheckBox"))->click());
+    kit.enqueue("margin", [&] {
+        ui::Window *sheet = kit.modalWindow();
+        ASSERT_NE(sheet, nullptr);
+        const auto find = [&](const char *name) { return sheet->findByName(name); };
+        if (c.inches) {
+            ASSERT_TRUE(ui::widget_cast<ui::RadioButton>(find("BookletMarginEditWndInchesRadioBut"))
+                            ->click());
+        }
+        auto *field = ui::widget_cast<ui::TextField>(
+            find(c.inches ? "BookletMarginInchTextEdit" : "BookletMarginMMTextEdit"));
+        ASSERT_TRUE(field->replaceText(c.typed));
+        ASSERT_TRUE(ui::widget_cast<ui::Button>(find("BookletMarginWndOKPushButton"))->click());
+    });
+    ASSERT_TRUE(
+        ui::widget_cast<ui::Button>(view->findByName("pfBookletMarginSetupButton"))->click());
+    EXPECT_EQ(kit.modalWindow(), nullptr);
+    if (!c.marginOn) {
+        ASSERT_TRUE(
+            ui::widget_cast<ui::CheckBox>(view->findByName("BookletMarginCheckBox"))->click());
+    }
+    ASSERT_TRUE(pane.shouldPrint());
+    const std::string options =
+        host::JobOptionString(dialog.host().ppdFile(), *dialog.host().printSettings());
+    const fs::path input = dir / "in.pdf";
+    qztest::writePdf(input.string(), {qztest::kA4, qztest::kA4});
+    const std::string job = RunFilter(dir, options, input);
+    ASSERT_FALSE(job.empty()) << options;
+    if (c.expected != nullptr)
+        EXPECT_NE(job.find(c.expected), std::string::npos) << options;
+    else
+        EXPECT_EQ(job.find("ImpositionGutterCreepX"), std::string::npos) << options;
+    fs::remove_all(dir);
+    ui::setApplicationToolkit(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sheet, BookletMarginToFilter,
+    ::testing::Values(MarginCase{"TwelveMillimetres", true, false, "12",
+                                 "<ImpositionGutterCreepX>1200</ImpositionGutterCreepX>"},
+                      MarginCase{"HalfAnInch", true, true, "0.5",
+                                 "<ImpositionGutterCreepX>1300</ImpositionGutterCreepX>"},
+                      MarginCase{"MarginBoxOff", false, false, "12", nullptr}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace qz::features
+
+namespace qz::features {
+namespace {
+
+// The text between <element> and </element>; empty when the element is missing.
+std::string Element(const std::string &job, const std::string &element) {
+    const std::size_t open = job.find("<" + element + ">");
+    const std::size_t close = job.find("</" + element + ">");
+    if (open == std::string::npos || close == std::string::npos || close < open)
+        return {};
+    return job.substr(open, close - open);
+}
+
+TEST(FeaturesToFilter, CoverTraysAndSeparatorPageList) {
+    ui::HeadlessToolkit kit;
+    ui::setApplicationToolkit(&kit);
+    char pattern[] = "/tmp/qz-features-covers-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path dir = pattern;
+
+    std::string error;
+    auto host = host::PrintDialogHost::create("FeaturesQueue", kFullPPD, error);
+    ASSERT_TRUE(host) << error;
+    host::PrintDialog dialog(std::move(host));
+    ASSERT_TRUE(dialog.addBundle(QZ_FEATURES_BUNDLE, error)) << error;
+    ASSERT_EQ(dialog.offerPanels(), 1u);
+    platform::PDEPanel &pane = *dialog.panels().front();
+    (void)pane.supportedPPDOptionKeys();
+    ASSERT_TRUE(pane.restoreValuesAndReturnError());
+    pane.willShow();
+    ui::View *view = pane.panelView();
+    auto popup = [&](const char *name) {
+        return ui::widget_cast<ui::PopUpButton>(view->findByName(name));
+    };
+    ASSERT_TRUE(popup("printFeatureGroupList")->userSelectItem(1)); // Covers and Separators
+    ASSERT_TRUE(popup("QZIntCoverSheet")->userSelectItem(1));       // 1stTray
+    ASSERT_TRUE(popup("QZIntBackCoverSheet")->userSelectItem(3));   // MSI
+    kit.enqueue("page list", [&] {
+        ui::Window *sheet = kit.modalWindow();
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(ui::widget_cast<ui::TextField>(sheet->findByName("SepWindowPageEtxt"))
+                        ->replaceText("10, 5,2"));
+        ASSERT_TRUE(ui::widget_cast<ui::Button>(sheet->findByName("SepWndOKPushButton"))->click());
+    });
+    ASSERT_TRUE(popup("QZIntSheet")->userSelectItem(1));
+    ASSERT_EQ(kit.pendingSteps(), 0u);
+    ASSERT_TRUE(pane.shouldPrint());
+
+    const std::string options =
+        host::JobOptionString(dialog.host().ppdFile(), *dialog.host().printSettings());
+    for (const char *option :
+         {"QZIntCoverSheet=\"1stTray\"", "QZIntBackCoverSheet=\"MSI\"", "QZIntSheet=\"1stTray\"",
+          "com.tamsolin.qd.jt.printsettings.pdf.jp.SeparatorPageTicket=\"2 5 10\""})
+        EXPECT_NE(options.find(option), std::string::npos) << option << " in " << options;
+    const fs::path input = dir / "in.pdf";
+    qztest::writePdf(input.string(), {qztest::kA4, qztest::kA4});
+    const std::string job = RunFilter(dir, options, input);
+    ASSERT_FALSE(job.empty()) << options;
+    EXPECT_NE(Element(job, "CoverFront").find("<MediaLocation>Tray1</MediaLocation>"),
+              std::string::npos)
+        << job;
+    EXPECT_NE(Element(job, "CoverBack").find("<MediaLocation>ManualTray</MediaLocation>"),
+              std::string::npos)
+        << job;
+    fs::remove_all(dir);
+    ui::setApplicationToolkit(nullptr);
+}
+
 } // namespace
 } // namespace qz::features

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -356,6 +357,13 @@ TEST_F(FeaturesTest, BooleanTrimmingOpensTheTrimmerSheet) {
     auto *jog = dialog.find<ui::PopUpButton>("QZJog");
     auto *offset = dialog.find<ui::Button>("pfOffsetStackingSetupButton");
     EXPECT_FALSE(offset->isEnabled());
+    // Choosing the fifth item runs the per-copy sheet at once.
+    kit_.enqueue("chosen", [&] {
+        EXPECT_EQ(kit_.modalWindow()->objectName(), "OffsetStackingUnitsWnd");
+        ASSERT_TRUE(ui::widget_cast<ui::Button>(
+                        kit_.modalWindow()->findByName("OffsetStackingUnitsWndCancelButton"))
+                        ->click());
+    });
     ASSERT_TRUE(jog->userSelectItem(4));
     ASSERT_TRUE(offset->isEnabled());
     kit_.enqueue("per copy", [&] {
@@ -366,7 +374,7 @@ TEST_F(FeaturesTest, BooleanTrimmingOpensTheTrimmerSheet) {
     });
     ASSERT_TRUE(offset->click());
     EXPECT_EQ(kit_.pendingSteps(), 0u);
-    EXPECT_EQ(kit_.modalRuns().size(), 2u);
+    EXPECT_EQ(kit_.modalRuns().size(), 3u);
 }
 
 TEST_F(FeaturesTest, HelpPagesTheBundleLacksTakeTheLayoutHelpKey) {
@@ -514,6 +522,191 @@ TEST_F(FeaturesTest, SummaryInRowOrder) {
     summary = dialog.pane()->summaryInfo();
     EXPECT_EQ(summary->values["Booklet"], "Left Binding");
     EXPECT_EQ(summary->values["Booklet Margin"], "Off");
+}
+
+// --- Margin sheets ------------------------------------------------------------------------------
+
+// Finds widgets of the sheet that runs modally.
+template <class T> T *OnSheet(ui::HeadlessToolkit &kit, std::string_view name) {
+    ui::Window *sheet = kit.modalWindow();
+    return sheet != nullptr ? ui::widget_cast<T>(sheet->findByName(name)) : nullptr;
+}
+
+// Opens the tab margin sheet from the advanced page with its feature on; each step runs inside
+// one modal run of the sheet.
+void RunTabMarginSheet(FeaturesDialog &dialog, ui::HeadlessToolkit &kit,
+                       std::function<void()> step) {
+    ASSERT_TRUE(dialog.menu()->userSelectItem(5));
+    auto *box = dialog.find<ui::CheckBox>("QZTabMarginShiftEx");
+    if (box->state() == 0) {
+        ASSERT_TRUE(box->click());
+    }
+    kit.enqueue("tab margin", std::move(step));
+    ASSERT_TRUE(dialog.find<ui::Button>("pfTabMarginSetupButton")->click());
+}
+
+void RunBookletMarginSheet(FeaturesDialog &dialog, ui::HeadlessToolkit &kit,
+                           std::function<void()> step) {
+    ASSERT_TRUE(dialog.menu()->userSelectItem(2));
+    ASSERT_TRUE(dialog.find<ui::PopUpButton>("QZSignature")->userSelectItem(1));
+    auto *box = dialog.find<ui::CheckBox>("BookletMarginCheckBox");
+    if (box->state() == 0) {
+        ASSERT_TRUE(box->click());
+    }
+    kit.enqueue("booklet margin", std::move(step));
+    ASSERT_TRUE(dialog.find<ui::Button>("pfBookletMarginSetupButton")->click());
+}
+
+TEST_F(FeaturesTest, TabMarginSheetShowsOneUnitAndWritesBoth) {
+    FeaturesDialog dialog(kFullPPD);
+    ASSERT_TRUE(dialog.open());
+    RunTabMarginSheet(dialog, kit_, [&] {
+        auto *mm = OnSheet<ui::TextField>(kit_, "TabMarginMMTextEdit");
+        auto *inch = OnSheet<ui::TextField>(kit_, "TabMarginInchTextEdit");
+        EXPECT_EQ(mm->text(), "12.7");
+        EXPECT_FALSE(mm->isHidden());
+        EXPECT_TRUE(inch->isHidden());
+        EXPECT_TRUE(OnSheet<ui::Stepper>(kit_, "TabMarginInchLarrow")->isHidden());
+        EXPECT_EQ(OnSheet<ui::Label>(kit_, "TabMarginMMSText")->text(), "Shift (0.0-15.0 mm):");
+        EXPECT_EQ(OnSheet<ui::Label>(kit_, "TabMarginMMSideSText")->text(), "mm");
+        ASSERT_TRUE(mm->replaceText("6.5"));
+        EXPECT_EQ(inch->text(), "0.26");
+        ASSERT_TRUE(OnSheet<ui::Button>(kit_, "TabMarginWndOKPushButton")->click());
+    });
+    EXPECT_EQ(kit_.modalWindow(), nullptr);
+    ASSERT_TRUE(dialog.pane()->shouldPrint());
+    EXPECT_EQ(dialog.text(Ticket("TabMarginMMTextEditTicket")), "6.5");
+    EXPECT_EQ(dialog.text(Ticket("TabMarginMMShiftTicket")), "65");
+    EXPECT_EQ(dialog.text(Ticket("TabMarginInchesTextEditTicket")), "0.26");
+    EXPECT_EQ(dialog.text(Ticket("TabMarginInchesShiftTicket")), "26");
+    EXPECT_EQ(dialog.text(Ticket("TabMarginMMRadioTicket")), "1");
+    EXPECT_EQ(dialog.text(Ticket("TabMarginInchesRadioTicket")), "0");
+    ASSERT_TRUE(dialog.pane()->saveValuesAndReturnError());
+    std::optional<platform::PDESummaryInfo> summary = dialog.pane()->summaryInfo();
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(summary->values["Tab Margin Shift Amount"], "6.5 mm");
+
+    // Inches: the summary names the unit shown; the hidden millimetres follow typing.
+    RunTabMarginSheet(dialog, kit_, [&] {
+        ASSERT_TRUE(OnSheet<ui::RadioButton>(kit_, "TabMarginEditWndInchesRadioBut")->click());
+        EXPECT_TRUE(OnSheet<ui::TextField>(kit_, "TabMarginMMTextEdit")->isHidden());
+        ASSERT_TRUE(OnSheet<ui::TextField>(kit_, "TabMarginInchTextEdit")->replaceText("0.25"));
+        EXPECT_EQ(OnSheet<ui::TextField>(kit_, "TabMarginMMTextEdit")->text(), "6.4");
+        ASSERT_TRUE(OnSheet<ui::Button>(kit_, "TabMarginWndOKPushButton")->click());
+    });
+    ASSERT_TRUE(dialog.pane()->saveValuesAndReturnError());
+    EXPECT_EQ(dialog.pane()->summaryInfo()->values["Tab Margin Shift Amount"], "0.25 inch");
+    EXPECT_EQ(dialog.text(Ticket("TabMarginMMShiftTicket")), "64");
+    EXPECT_EQ(dialog.text(Ticket("TabMarginInchesRadioTicket")), "1");
+}
+
+TEST_F(FeaturesTest, RefusedTextsKeepTheSheetOpenAndTheUnit) {
+    FeaturesDialog dialog(kFullPPD);
+    ASSERT_TRUE(dialog.open());
+    RunTabMarginSheet(dialog, kit_, [&] {
+        auto *mm = OnSheet<ui::TextField>(kit_, "TabMarginMMTextEdit");
+        ASSERT_TRUE(mm->replaceText("15.1"));
+        kit_.enqueueAlertAnswer(0);
+        ASSERT_TRUE(OnSheet<ui::Button>(kit_, "TabMarginWndOKPushButton")->click());
+        ASSERT_EQ(kit_.alerts().size(), 1u);
+        EXPECT_EQ(kit_.alerts()[0].alert.informativeText,
+                  "Enter a tab margin shift from 0.0 to 15.0 mm.");
+        EXPECT_EQ(kit_.alerts()[0].alert.buttons, std::vector<std::string>{"OK"});
+        EXPECT_EQ(kit_.focusedWidget(), mm);
+        EXPECT_EQ(kit_.modalWindow()->objectName(), "TabMarginWnd");
+
+        // The unit does not change while the shown text is refused.
+        auto *inches = OnSheet<ui::RadioButton>(kit_, "TabMarginEditWndInchesRadioBut");
+        kit_.enqueueAlertAnswer(0);
+        ASSERT_TRUE(inches->click());
+        EXPECT_EQ(kit_.alerts().size(), 2u);
+        EXPECT_EQ(inches->state(), 0);
+        EXPECT_EQ(OnSheet<ui::RadioButton>(kit_, "TabMarginEditWndMMRadioBut")->state(), 1);
+        EXPECT_FALSE(mm->isHidden());
+
+        // Cleared: refused as well.
+        ASSERT_TRUE(mm->replaceText(""));
+        kit_.enqueueAlertAnswer(0);
+        ASSERT_TRUE(OnSheet<ui::Button>(kit_, "TabMarginWndOKPushButton")->click());
+        EXPECT_EQ(kit_.alerts().size(), 3u);
+        EXPECT_EQ(kit_.modalWindow()->objectName(), "TabMarginWnd");
+        ASSERT_TRUE(OnSheet<ui::Button>(kit_, "TabMarginWndCancelPushButton")->click());
+    });
+    ASSERT_TRUE(dialog.pane()->shouldPrint());
+    EXPECT_EQ(dialog.text(Ticket("TabMarginMMTextEditTicket")), "12.7");
+}
+
+TEST_F(FeaturesTest, BookletMarginStepsBeepsAndReadsBackHalved) {
+    FeaturesDialog dialog(kFullPPD);
+    ASSERT_TRUE(dialog.open());
+    RunBookletMarginSheet(dialog, kit_, [&] {
+        auto *stepper = OnSheet<ui::Stepper>(kit_, "BookletMarginMMLarrow");
+        ASSERT_TRUE(stepper->stepDown()); // at 0 already
+        EXPECT_EQ(kit_.beepCount(), 1);
+        for (int i = 0; i < 7; ++i)
+            ASSERT_TRUE(stepper->stepUp());
+        EXPECT_EQ(OnSheet<ui::TextField>(kit_, "BookletMarginMMTextEdit")->text(), "7");
+        EXPECT_EQ(OnSheet<ui::TextField>(kit_, "BookletMarginInchTextEdit")->text(), "0.3");
+        EXPECT_EQ(kit_.beepCount(), 1);
+        EXPECT_FALSE(OnSheet<ui::CheckBox>(kit_, "BookletMarginAutoFitCheckBox")->isHidden());
+        ASSERT_TRUE(OnSheet<ui::Button>(kit_, "BookletMarginWndOKPushButton")->click());
+    });
+    ASSERT_TRUE(dialog.pane()->shouldPrint());
+    EXPECT_EQ(dialog.text(Ticket("BookletMarginMMShiftTicket")), "14");
+    EXPECT_EQ(dialog.text(Ticket("BookletMarginMMTextEditTicket")), "7");
+    EXPECT_EQ(dialog.text(Ticket("BookletMarginInchesShiftTicket")), "3");
+    EXPECT_EQ(dialog.text(Ticket("AutoFitSwitchTicket")), "1");
+    ASSERT_TRUE(dialog.pane()->saveValuesAndReturnError());
+    std::optional<platform::PDESummaryInfo> summary = dialog.pane()->summaryInfo();
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(summary->values["Booklet Margin Width"], "7 mm");
+    EXPECT_EQ(summary->values["Fit the image to the margin"], "On");
+
+    // Another opening on the same settings reads the tickets back: 15 half millimetres are 7.
+    dialog.host().printSettings()->set(Ticket("BookletMarginMMShiftTicket"), std::string("15"),
+                                       false);
+    ASSERT_TRUE(dialog.pane()->restoreValuesAndReturnError());
+    RunBookletMarginSheet(dialog, kit_, [&] {
+        EXPECT_EQ(OnSheet<ui::TextField>(kit_, "BookletMarginMMTextEdit")->text(), "7");
+        EXPECT_EQ(OnSheet<ui::Stepper>(kit_, "BookletMarginMMLarrow")->value(), 7);
+        ASSERT_TRUE(OnSheet<ui::Button>(kit_, "BookletMarginWndCancelPushButton")->click());
+    });
+}
+
+TEST_F(FeaturesTest, DefaultBringsBackMillimetresAndTheirDefault) {
+    FeaturesDialog dialog(kFullPPD);
+    ASSERT_TRUE(dialog.open());
+    RunTabMarginSheet(dialog, kit_, [&] {
+        ASSERT_TRUE(OnSheet<ui::RadioButton>(kit_, "TabMarginEditWndInchesRadioBut")->click());
+        ASSERT_TRUE(OnSheet<ui::TextField>(kit_, "TabMarginInchTextEdit")->replaceText("0.10"));
+        ASSERT_TRUE(OnSheet<ui::Button>(kit_, "TabMarginWndDefaultPushButton")->click());
+        EXPECT_FALSE(OnSheet<ui::TextField>(kit_, "TabMarginMMTextEdit")->isHidden());
+        EXPECT_TRUE(OnSheet<ui::TextField>(kit_, "TabMarginInchTextEdit")->isHidden());
+        EXPECT_EQ(OnSheet<ui::TextField>(kit_, "TabMarginMMTextEdit")->text(), "12.7");
+        EXPECT_EQ(OnSheet<ui::TextField>(kit_, "TabMarginInchTextEdit")->text(), "0.50");
+        ASSERT_TRUE(OnSheet<ui::Button>(kit_, "TabMarginWndOKPushButton")->click());
+    });
+    ASSERT_TRUE(dialog.pane()->shouldPrint());
+    EXPECT_EQ(dialog.text(Ticket("TabMarginMMRadioTicket")), "1");
+    EXPECT_EQ(dialog.text(Ticket("TabMarginInchesRadioTicket")), "0");
+    EXPECT_EQ(dialog.text(Ticket("TabMarginMMShiftTicket")), "127");
+    EXPECT_EQ(dialog.text(Ticket("TabMarginInchesShiftTicket")), "50");
+}
+
+// The second layout has no auto-fit box on the booklet margin sheet.
+TEST_F(FeaturesTest, AutoFitIsHiddenWithTheSecondLayout) {
+    FeaturesDialog dialog(kData / "layout-type02.ppd");
+    ASSERT_TRUE(dialog.open());
+    RunBookletMarginSheet(dialog, kit_, [&] {
+        EXPECT_TRUE(OnSheet<ui::CheckBox>(kit_, "BookletMarginAutoFitCheckBox")->isHidden());
+        ASSERT_TRUE(OnSheet<ui::Button>(kit_, "BookletMarginWndHelpPushButton")->click());
+        ASSERT_TRUE(OnSheet<ui::Button>(kit_, "BookletMarginWndOKPushButton")->click());
+    });
+    ASSERT_TRUE(dialog.pane()->saveValuesAndReturnError());
+    EXPECT_EQ(dialog.pane()->summaryInfo()->values.count("Fit the image to the margin"), 0u);
+    const std::vector<platform::HelpRequest> help = platform::recordedHelpRequests();
+    ASSERT_EQ(help.size(), 1u);
+    EXPECT_EQ(help[0].page, "Margins_Type02.htm");
 }
 
 } // namespace

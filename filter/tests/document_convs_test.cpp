@@ -189,7 +189,14 @@ TEST_F(PrepFormatTest, FailuresAndTheirMessages) {
         std::string edited;
         testing::internal::CaptureStderr();
         EXPECT_EQ(prep("a=b", path, edited), -1);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (c.ppd == nullptr) { // the user's ERROR: line comes first, naming the file
+            EXPECT_EQ(err.rfind("ERROR: Cannot read the printer's PPD file: ", 0), 0u) << err;
+            EXPECT_TRUE(err.ends_with(std::string("(Unable to open PPD file)\n") + c.message))
+                << err;
+        } else {
+            EXPECT_EQ(err, c.message);
+        }
     }
 }
 

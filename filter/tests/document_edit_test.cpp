@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <poppler/cpp/poppler-document.h>
+#include <poppler/cpp/poppler-image.h>
+#include <poppler/cpp/poppler-page-renderer.h>
+#include <poppler/cpp/poppler-page.h>
+
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -202,6 +207,161 @@ TEST_F(RewriteTest, RasterTurnedPutsTheCornerOpposite) {
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pixel(pages[0], 2479 - 20, 20), (std::array<int, 3>{0, 0, 0}));
     EXPECT_EQ(pixel(pages[0], 20, 3508 - 20), (std::array<int, 3>{255, 255, 255}));
+}
+
+// The page as a viewer shows it (its /Rotate applied), at 18 dots per inch: for each pixel
+// whether it is dark.
+std::vector<bool> darkPixels(const std::string &pdf, int index, int &width) {
+    std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(pdf));
+    std::unique_ptr<poppler::page> page(doc->create_page(index));
+    poppler::page_renderer renderer;
+    renderer.set_image_format(poppler::image::format_gray8);
+    const poppler::image img = renderer.render_page(page.get(), 18, 18);
+    width = img.width();
+    std::vector<bool> dark;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            dark.push_back(
+                static_cast<unsigned char>(img.const_data()[y * img.bytes_per_row() + x]) < 128);
+    return dark;
+}
+
+// Pages of every /Rotate and size in one job, boxes away from the origin: each raster page
+// looks as its page did.
+TEST_F(RewriteTest, RasterPagesLookAsTheirPagesDid) {
+    writePdf(dir_ / "plain.pdf", {kA4, kA3, kA4, {400, 300}});
+    {
+        QPDF pdf;
+        pdf.processFile((dir_ / "plain.pdf").c_str());
+        auto pages = QPDFPageDocumentHelper(pdf).getAllPages();
+        const int rotations[] = {90, 0, 270, 180};
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            QPDFObjectHandle page = pages[i].getObjectHandle();
+            page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(rotations[i]));
+            auto box = page.getKey("/MediaBox").getArrayAsRectangle();
+            page.replaceKey("/MediaBox",
+                            QPDFObjectHandle::newFromRectangle(
+                                {box.llx - 30, box.lly - 50, box.urx - 30, box.ury - 50}));
+        }
+        QPDFWriter w(pdf, (dir_ / "in.pdf").c_str());
+        w.write();
+    }
+    ASSERT_EQ(rewrite(dir_ / "in.pdf", "QZPDFRasterizedMode=true"), 1);
+    auto pages = outPages();
+    ASSERT_EQ(pages.size(), 4u);
+    // Sideways pages hold their image as shown: the media box's pixels, turned.
+    QPDFObjectHandle image =
+        pages[0].getAttribute("/Resources", false).getKey("/XObject").getKey("/Im0");
+    EXPECT_EQ(image.getDict().getKey("/Width").getIntValueAsInt(), 3508);
+    EXPECT_EQ(image.getDict().getKey("/Height").getIntValueAsInt(), 2479);
+    EXPECT_EQ(pages[0].getAttribute("/Rotate", false).getIntValueAsInt(), 90);
+    EXPECT_EQ(pages[3].getMediaBox().getArrayAsRectangle().llx, -30);
+    for (int i = 0; i < 4; ++i) {
+        int inWidth = 0;
+        int outWidth = 0;
+        const std::vector<bool> in = darkPixels(dir_ / "in.pdf", i, inWidth);
+        const std::vector<bool> out = darkPixels(out_.str(), i, outWidth);
+        ASSERT_EQ(inWidth, outWidth) << "page " << i + 1;
+        ASSERT_EQ(in.size(), out.size()) << "page " << i + 1;
+        int differ = 0;
+        int darkCount = 0;
+        for (std::size_t p = 0; p < in.size(); ++p) {
+            differ += in[p] != out[p];
+            darkCount += in[p];
+        }
+        EXPECT_GT(darkCount, 100) << "page " << i + 1; // the square is on the page
+        // Edges and text differ a little; a misplaced image would differ everywhere it is dark.
+        EXPECT_LT(differ, darkCount / 4) << "page " << i + 1;
+    }
+}
+
+// Renderers that misbehave: a job whose render fails or goes wrong anywhere fails, leaves no
+// file and no process behind.
+struct RendererCase {
+    const char *name;
+    const char *script; // shell; one.ppm and short.ppm are 300 x 300 frames, wide.ppm is not
+    bool ok;
+    friend void PrintTo(const RendererCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class RasterRendererTest : public RewriteTest, public testing::WithParamInterface<RendererCase> {
+  protected:
+    ~RasterRendererTest() override { setRasterRenderer(""); }
+};
+
+TEST_P(RasterRendererTest, FailsTheJobOnAnyFault) {
+    const RendererCase &c = GetParam();
+    const std::string frame = "P6\n# test\n300 300\n255\n";
+    writeFile(dir_ / "one.ppm", frame + std::string(300 * 300 * 3, '\x80'));
+    writeFile(dir_ / "short.ppm", "P6\n300 299\n255\n" + std::string(300 * 299 * 3, '\x80'));
+    writeFile(dir_ / "wide.ppm", "P6\n400 300\n255\n" + std::string(400 * 300 * 3, '\x80'));
+    writeFile(dir_ / "gs", "#!/bin/sh\ncd '" + dir_.path() + "' || exit 9\n" + c.script + "\n",
+              true);
+    setRasterRenderer(dir_ / "gs");
+    writePdf(dir_ / "in.pdf", {{72, 72}, {72, 72}}); // 300 x 300 pixels each
+    EXPECT_EQ(rewrite(dir_ / "in.pdf", "QZPDFRasterizedMode=true"), c.ok ? 1 : 0);
+    EXPECT_EQ(std::filesystem::exists(out_.str()), c.ok);
+    if (c.ok) {
+        auto pages = outPages();
+        ASSERT_EQ(pages.size(), 2u);
+        EXPECT_EQ(pixel(pages[1], 299, 298), (std::array<int, 3>{128, 128, 128}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, RasterRendererTest,
+    testing::Values(
+        RendererCase{"good", "cat one.ppm one.ppm", true},
+        RendererCase{"rowShortIsPadded", "cat one.ppm short.ppm", true},
+        RendererCase{"diesHalfWay", "cat one.ppm; head -c 100000 one.ppm; exit 1", false},
+        RendererCase{"killedHalfWay", "cat one.ppm; head -c 100000 one.ppm; kill -9 $$", false},
+        RendererCase{"endsEarlyWithSuccess", "cat one.ppm", false},
+        RendererCase{"failsAfterAllPages", "cat one.ppm one.ppm; exit 3", false},
+        RendererCase{"extraFrame", "cat one.ppm one.ppm one.ppm", false},
+        RendererCase{"wrongSize", "cat one.ppm wide.ppm", false},
+        RendererCase{"garbageThenHangs", "printf 'P5\\n'; exec sleep 600", false},
+        RendererCase{"noOutput", "exit 0", false}),
+    [](const testing::TestParamInfo<RendererCase> &i) { return std::string(i.param.name); });
+
+// A page large enough to be compressed in several pieces at once: the rows come out in
+// their order, turned or not, and a render that stops half-way with pieces in flight fails.
+TEST_F(RewriteTest, RasterPiecesKeepTheirOrder) {
+    constexpr int kSide = 2400; // 576 points at 300 dpi: 17 MB, several pieces
+    std::string frame = "P6\n" + std::to_string(kSide) + " " + std::to_string(kSide) + "\n255\n";
+    const std::size_t head = frame.size();
+    frame.resize(head + std::size_t{kSide} * kSide * 3);
+    for (int y = 0; y < kSide; ++y)
+        std::fill_n(frame.begin() + static_cast<std::ptrdiff_t>(head + std::size_t{3} * kSide * y),
+                    3 * kSide, static_cast<char>(y % 251));
+    writeFile(dir_ / "big.ppm", frame);
+    writePdf(dir_ / "in.pdf", {{576, 576}});
+    writeFile(dir_ / "gs", "#!/bin/sh\ncat '" + dir_ / "big.ppm" + "'\n", true);
+    writeFile(dir_ / "gs-dies", "#!/bin/sh\nhead -c 15000000 '" + dir_ / "big.ppm" + "'\nexit 1\n",
+              true);
+    for (const bool turned : {false, true}) {
+        setRasterRenderer(dir_ / "gs");
+        ASSERT_EQ(rewrite(dir_ / "in.pdf", turned ? "QZPDFRasterizedMode=true QZTurnPage=true"
+                                                  : "QZPDFRasterizedMode=true"),
+                  1);
+        auto pages = outPages();
+        ASSERT_EQ(pages.size(), 1u);
+        for (const int y : {0, 700, 1399, 2100, kSide - 1}) {
+            const int row = turned ? kSide - 1 - y : y;
+            EXPECT_EQ(pixel(pages[0], 5, y)[0], row % 251) << "row " << y << " turned " << turned;
+        }
+    }
+    setRasterRenderer(dir_ / "gs-dies");
+    EXPECT_EQ(rewrite(dir_ / "in.pdf", "QZPDFRasterizedMode=true"), 0);
+    EXPECT_FALSE(std::filesystem::exists(out_.str()));
+    setRasterRenderer("");
+}
+
+TEST_F(RewriteTest, RasterWithoutItsRendererFails) {
+    setRasterRenderer(dir_ / "no-such-program");
+    writePdf(dir_ / "in.pdf", {kA4});
+    EXPECT_EQ(rewrite(dir_ / "in.pdf", "QZPDFRasterizedMode=true"), 0);
+    EXPECT_FALSE(std::filesystem::exists(out_.str()));
+    setRasterRenderer("");
 }
 
 TEST_F(RewriteTest, MissingPageFailsAndLeavesNoFile) {

@@ -372,6 +372,9 @@ TEST_P(BadPPD, StopsAtDocumentPreparation) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(r.err.ends_with("Process Data fail\n")) << r.err;
+    // CUPS shows the user only ERROR: lines: one says which file and why.
+    const std::string why = GetParam() == "unset" ? "no PPD was given" : GetParam() + " (";
+    EXPECT_EQ(r.err.find("ERROR: Cannot read the printer's PPD file: " + why), 0u) << r.err;
     EXPECT_EQ(r.err.find("Get Print Options fail"), std::string::npos);
     const auto files = spoolFiles();
     ASSERT_EQ(files.size(), 1u);

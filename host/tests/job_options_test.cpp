@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qz::host {
 namespace {
@@ -63,6 +64,84 @@ TEST(JobOptions, NoPPDGivesOnlyTheTickets) {
     settings.set(std::string(kTicketKeyPrefix) + "A", std::string("1"), false);
     EXPECT_EQ(JobOptionString(nullptr, settings), std::string(kTicketKeyPrefix) + "A=\"1\"");
 }
+
+// The dialog's own settings as the filter and CUPS read them back.
+struct DialogCase {
+    const char *name;
+    DialogJobChoices choices;
+    std::map<std::string, std::string> expected;
+    std::vector<std::string> absent;
+};
+
+class DialogJobOptions : public testing::TestWithParam<DialogCase> {};
+
+TEST_P(DialogJobOptions, CarryThePlatformKeysAndStandardAttributes) {
+    const DialogCase &c = GetParam();
+    platform::PrintSettings settings;
+    settings.set(std::string(kTicketKeyPrefix) + "PrintTypeTicketKey", std::string("1"), false);
+    const auto options = parsed(DialogJobOptionString(nullptr, settings, c.choices));
+    EXPECT_EQ(options.at(std::string(kTicketKeyPrefix) + "PrintTypeTicketKey"), "1");
+    for (const auto &[name, value] : c.expected) {
+        ASSERT_TRUE(options.contains(name)) << name;
+        EXPECT_EQ(options.at(name), value) << name;
+    }
+    for (const std::string &name : c.absent)
+        EXPECT_FALSE(options.contains(name)) << name;
+}
+
+const std::string kCopies(kPMCopiesKey);
+const std::string kDuplexing(kPMDuplexingKey);
+const std::string kRows(kPMLayoutRowsKey);
+const std::string kColumns(kPMLayoutColumnsKey);
+const std::string kTotal(kPMTotalSidesImagedKey);
+const std::string kPaperName(kPageToPaperMappingMediaNameKey);
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, DialogJobOptions,
+    testing::Values(
+        DialogCase{"OneCopyOneSided",
+                   {1, true, Sides::OneSided, 1, 3, "A4"},
+                   {{kCopies, "1"},
+                    {kDuplexing, "1"},
+                    {kRows, "1"},
+                    {kColumns, "1"},
+                    {kTotal, "3"},
+                    {"copies", "1"},
+                    {"sides", "one-sided"},
+                    {"number-up", "1"},
+                    {"media", "A4"},
+                    {"Collate", "true"}},
+                   {kPaperName}},
+        DialogCase{"CopiesTwoSidedFourUp",
+                   {2, false, Sides::TwoSidedLongEdge, 4, 5, "Letter"},
+                   {{kCopies, "2"},
+                    {kDuplexing, "2"},
+                    {kRows, "2"},
+                    {kColumns, "2"},
+                    {kTotal, "10"},
+                    {"copies", "2"},
+                    {"sides", "two-sided-long-edge"},
+                    {"number-up", "4"},
+                    {"Collate", "false"}},
+                   {}},
+        DialogCase{"ShortEdgeSixUpUnknownPages",
+                   {1, true, Sides::TwoSidedShortEdge, 6, std::nullopt, "A4"},
+                   {{kDuplexing, "3"},
+                    {kRows, "2"},
+                    {kColumns, "3"},
+                    {"sides", "two-sided-short-edge"},
+                    {"number-up", "6"}},
+                   {kTotal}},
+        DialogCase{"CustomPaperNamesItsSize",
+                   {1, true, Sides::OneSided, 1, 1, "Custom.300x400"},
+                   {{kPaperName, "Custom.300x400"}, {"media", "Custom.300x400"}},
+                   {}},
+        DialogCase{
+            "UnofferedLayoutPrintsOneUp",
+            {0, true, Sides::OneSided, 5, 2, ""},
+            {{kCopies, "1"}, {kRows, "1"}, {kColumns, "1"}, {"number-up", "1"}, {kTotal, "2"}},
+            {"media"}}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace qz::host

@@ -7,18 +7,22 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDialog>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QValidator>
 
 #include <algorithm>
@@ -179,6 +183,24 @@ class ResizeWatcher final : public QObject {
 
   private:
     std::function<void(QSize)> resized_;
+};
+
+// Calls back when the watched widget loses the keyboard focus.
+class FocusOutWatcher final : public QObject {
+  public:
+    explicit FocusOutWatcher(std::function<void()> lost) : lost_(std::move(lost)) {}
+    bool eventFilter(QObject *, QEvent *event) override {
+        // Another widget took the focus; a window or pop-up coming up in front is no such move.
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                lost_();
+        }
+        return false;
+    }
+
+  private:
+    std::function<void()> lost_;
 };
 
 template <class Interface, class Q> class QtContainer : public QtBacked<Interface, Q> {
@@ -464,8 +486,12 @@ class QtTextField final : public QtBacked<TextField, QLineEdit> {
         QObject::connect(q(), &QLineEdit::returnPressed, q(), [this] { sendAction(); });
         QObject::connect(q(), &QLineEdit::textChanged, q(),
                          [this](const QString &text) { accepted_ = utf8(text); });
+        q()->installEventFilter(&focusWatcher_);
     }
-    ~QtTextField() override { q()->setValidator(nullptr); }
+    ~QtTextField() override {
+        q()->removeEventFilter(&focusWatcher_);
+        q()->setValidator(nullptr);
+    }
 
     std::string_view text() const override { return accepted_; }
     void setText(std::string_view text) override {
@@ -520,6 +546,8 @@ class QtTextField final : public QtBacked<TextField, QLineEdit> {
         return accepted_ == text;
     }
 
+    void setFocusLostAction(Action action) override { focusLost_ = std::move(action); }
+
     bool commitEditing() override {
         if (!active())
             return false;
@@ -549,10 +577,19 @@ class QtTextField final : public QtBacked<TextField, QLineEdit> {
     }
 
   private:
+    void focusLost() {
+        if (focusLost_) {
+            Action action = focusLost_; // the action may replace itself
+            action(*this);
+        }
+    }
+
     FilterValidator validator_;
+    FocusOutWatcher focusWatcher_{[this] { focusLost(); }};
     std::shared_ptr<EditFilter> filter_;
     std::string accepted_;
     std::string lastError_;
+    Action focusLost_;
 };
 
 QValidator::State FilterValidator::validate(QString &input, int &) const {
@@ -590,15 +627,67 @@ class QtLabel final : public QtBacked<Label, QLabel> {
     TextColor color_ = TextColor::ControlText;
 };
 
-// Every arrow click or arrow key sends the action, also at a bound where the value stays.
+// An arrows-only stepper, as narrow as its arrows: the two halves are buttons, the value is
+// shown by the text field it serves. Every arrow click, arrow key or wheel step sends the
+// action, also at a bound where the value stays.
 class StepperBox final : public QSpinBox {
   public:
+    StepperBox() {
+        lineEdit()->hide();
+        setFocusProxy(nullptr);
+        setFocusPolicy(Qt::TabFocus);
+    }
     std::function<void()> stepped;
     void stepBy(int steps) override {
         QSpinBox::stepBy(steps);
         if (stepped)
             stepped();
     }
+    QSize sizeHint() const override { return {19, 27}; }
+    QSize minimumSizeHint() const override { return {13, 17}; }
+
+  protected:
+    void paintEvent(QPaintEvent *) override {
+        QStylePainter painter(this);
+        const int half = height() / 2;
+        paintHalf(painter, QRect(0, 0, width(), half), 1, QStyle::PE_IndicatorArrowUp);
+        paintHalf(painter, QRect(0, half, width(), height() - half), -1,
+                  QStyle::PE_IndicatorArrowDown);
+    }
+    void mousePressEvent(QMouseEvent *event) override {
+        if (event->button() != Qt::LeftButton || isReadOnly() || !isEnabled())
+            return;
+        pressed_ = event->position().y() < height() / 2 ? 1 : -1;
+        update();
+        stepBy(pressed_);
+    }
+    void mouseReleaseEvent(QMouseEvent *) override {
+        pressed_ = 0;
+        update();
+    }
+    void mouseMoveEvent(QMouseEvent *) override {}
+    void resizeEvent(QResizeEvent *) override {}
+
+  private:
+    void paintHalf(QStylePainter &painter, const QRect &area, int direction,
+                   QStyle::PrimitiveElement arrow) {
+        QStyleOptionButton button;
+        button.initFrom(this);
+        button.rect = area;
+        if (pressed_ == direction)
+            button.state |= QStyle::State_Sunken;
+        else
+            button.state |= QStyle::State_Raised;
+        painter.drawPrimitive(QStyle::PE_PanelButtonCommand, button);
+        QStyleOption indicator;
+        indicator.initFrom(this);
+        const int side = std::max(5, std::min(area.width(), area.height()) - 6);
+        indicator.rect = QRect(0, 0, side, side);
+        indicator.rect.moveCenter(area.center());
+        painter.drawPrimitive(arrow, indicator);
+    }
+
+    int pressed_ = 0;
 
   protected:
     // The arrows stay live at a bound, as the toolkit's stepper does.

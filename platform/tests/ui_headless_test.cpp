@@ -213,6 +213,25 @@ TEST_F(Headless, FocusLeavesWithTheWidget) {
     EXPECT_EQ(toolkit.focusedWidget(), nullptr);
 }
 
+// A text field hears when another widget takes the focus from it, and only then.
+TEST_F(Headless, FieldHearsTheFocusGoElsewhere) {
+    auto first = toolkit.make<TextField>({});
+    auto second = toolkit.make<TextField>({});
+    auto button = toolkit.make<Button>({});
+    std::vector<std::string> lost;
+    first->setObjectName("first");
+    second->setObjectName("second");
+    for (TextField *field : {first.get(), second.get()})
+        field->setFocusLostAction(
+            [&lost](Widget &sender) { lost.emplace_back(sender.objectName()); });
+    first->setFocus();
+    first->setFocus(); // already there: nothing is lost
+    EXPECT_TRUE(lost.empty());
+    second->setFocus();
+    button->setFocus();
+    EXPECT_EQ(lost, (std::vector<std::string>{"first", "second"}));
+}
+
 TEST_F(Headless, NestedModalRunsStopInnermostFirst) {
     auto outer = toolkit.make<Window>({});
     auto inner = toolkit.make<Window>({});

@@ -111,6 +111,46 @@ TEST_F(QtWidgets, ActionsFollowUserEventsOnly) {
     window->setHidden(true);
 }
 
+// The field hears the focus move to another widget of its window, as the headless one does.
+TEST_F(QtWidgets, FieldHearsTheFocusGoElsewhere) {
+    auto window = kit_.make<Window>({0, 0, 300, 200});
+    auto *field =
+        widget_cast<TextField>(&window->addChild(kit_.make<TextField>({10, 10, 120, 24})));
+    auto *other =
+        widget_cast<TextField>(&window->addChild(kit_.make<TextField>({10, 50, 120, 24})));
+    int lost = 0;
+    field->setFocusLostAction([&lost](Widget &) { ++lost; });
+    window->setHidden(false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Q(*window)));
+    Q(*window)->activateWindow();
+    field->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(lost, 0);
+    other->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(lost, 1);
+    window->setHidden(true);
+}
+
+// A stepper is its two arrows: a click on the upper half steps up, on the lower half down.
+TEST_F(QtWidgets, StepperArrowsAreItsHalves) {
+    auto window = kit_.make<Window>({0, 0, 300, 200});
+    auto *stepper = widget_cast<Stepper>(&window->addChild(kit_.make<Stepper>({10, 10, 19, 27})));
+    int sent = 0;
+    stepper->setAction([&sent](Widget &) { ++sent; });
+    stepper->setRange(0, 10);
+    stepper->setValue(5);
+    window->setHidden(false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Q(*window)));
+    QTest::mouseClick(Q(*stepper), Qt::LeftButton, {}, QPoint(9, 4));
+    EXPECT_EQ(stepper->value(), 6);
+    QTest::mouseClick(Q(*stepper), Qt::LeftButton, {}, QPoint(9, 23));
+    QTest::mouseClick(Q(*stepper), Qt::LeftButton, {}, QPoint(9, 23));
+    EXPECT_EQ(stepper->value(), 4);
+    EXPECT_EQ(sent, 3);
+    window->setHidden(true);
+}
+
 // Nested modal runs end innermost first with their own codes; modalWindow follows them.
 TEST_F(QtWidgets, NestedModalRunsAndTheAlertsButtonsInOrder) {
     auto outer = kit_.make<Window>({0, 0, 300, 200});

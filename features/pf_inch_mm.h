@@ -1,0 +1,316 @@
+// The unit-pair family: a number the user enters in one of two units (millimetres or inches,
+// or a whole count). Each unit has a text field, a stepper beside it holding the value in the
+// unit's internal steps, a label and a unit label; a pair of radio buttons picks the unit and
+// only the picked unit's controls are shown. The hidden unit's field follows the shown one by
+// conversion, and its stepper with it.
+//
+// A text field's refresh list names its stepper first and the other unit's field second; a
+// stepper's refresh list names its own field. Steppers and radio buttons carry a validate list:
+// the fields that must hold an acceptable text before a step is taken or the unit changes.
+//
+// Members of the family override the text rule and the conversions; the members of the two
+// margin sheets are declared here, with the conversions as free functions.
+#pragma once
+
+#include <little_array.h>
+#include <radio_button.h>
+#include <text_edit_ctrl.h>
+#include <text_edit_formatter.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qz::features {
+
+namespace ui = platform::ui;
+using controlkit::ControlList;
+
+// How a member's text reads. Every decimal text: no leading or trailing ".", at most one.
+struct InchMMTextRule {
+    bool decimal = false;           // a point may appear
+    int digitsAfterPoint = 0;       // when > 0: exactly that many after a point
+    std::size_t minLengthPoint = 0; // a text with a point is at least this long
+    int scale = 1;                  // steps per unit: 1 reads the text as an integer (atoi)
+};
+
+// The text as internal steps: scale 1 by atoi rules, otherwise the decimal number times the
+// scale rounded to nearest with ties to even. None when it does not fit 32 bits.
+[[nodiscard]] std::optional<std::int32_t> InchMMSteps(std::string_view text, int scale);
+// The rule's checks (the allowed characters of the filter first, when one is given) and the
+// range test on the steps.
+[[nodiscard]] bool CheckInchMMText(std::string_view text, const InchMMTextRule &rule,
+                                   std::int32_t minimum, std::int32_t maximum,
+                                   const controlkit::TextEditFilterData *filter);
+
+// Conversions of the margin sheets. K = 25.4 and K2 = 2.54 are taken in single precision.
+namespace inch_mm {
+// Tab inch text to hundredths: float(text) * 1000 + 5, truncated, / 10.
+[[nodiscard]] std::int32_t TabInchStepsFromText(std::string_view text);
+// Hidden tab mm (tenths) from the inch text: float(t * K * 10) + 0.5, truncated, capped.
+[[nodiscard]] std::int32_t TabMMFromInchText(std::string_view text, std::int32_t maximum);
+// Hidden tab inches (hundredths) from the mm text: float(t * 10) / float(2.54) + 0.5, capped.
+[[nodiscard]] std::int32_t TabInchFromMMText(std::string_view text, std::int32_t maximum);
+// Hidden booklet mm from the inch text: t * K rounded half away from zero, clamped.
+[[nodiscard]] std::int32_t BookletMMFromInchText(std::string_view text, std::int32_t minimum,
+                                                 std::int32_t maximum);
+// Hidden booklet inches (tenths) from the mm text: t / K2 rounded half away, clamped.
+[[nodiscard]] std::int32_t BookletInchFromMMText(std::string_view text, std::int32_t minimum,
+                                                 std::int32_t maximum);
+// Texts of stepper values: "%d.%d" (tenths), "0.%d%d" (hundredths of an inch), "%d".
+[[nodiscard]] std::string TenthsText(std::int32_t value);
+[[nodiscard]] std::string HundredthsInchText(std::int32_t value);
+[[nodiscard]] std::string WholeText(std::int32_t value);
+} // namespace inch_mm
+
+class PFInchMMTextEditCtrl;
+class PFInchMMLittleArrowControl;
+
+// The typing filter of a family field: the allowed characters and the maximum length as for
+// every field, then each accepted text is followed live (getObjectValue).
+class PFInchMMTextEditFormatter : public controlkit::TextEditFormatter {
+  public:
+    PFInchMMTextEditFormatter(const controlkit::TextEditFilterData *filter, std::uint32_t maxLength,
+                              PFInchMMTextEditCtrl *brother);
+
+    // A text equal to the last accepted one is the screen value again; a valid one becomes the last
+    // accepted, its first five bytes go to the field (OnRawKeyUp) and become its screen value;
+    // an invalid one stays on screen while the field's screen value becomes empty.
+    bool getObjectValue(std::string *out, std::string_view text) override;
+    // The field's rule and range without the character step.
+    virtual bool IsNumberValid(std::string_view text);
+    [[nodiscard]] const std::string &LastAccepted() const { return lastAccepted_; }
+
+  protected:
+    PFInchMMTextEditCtrl *brother_;
+    std::string lastAccepted_;
+};
+
+class PFInchMMTextEditCtrl : public controlkit::TextEditCtrl {
+  public:
+    // The summary of a field: whether its feature is on, and the unit label to show.
+    struct SummarySource {
+        std::function<bool()> featureOn;
+        std::function<std::string()> unitLabel;
+    };
+
+    void CreateControl(ui::Widget *control, const controlkit::TextIniData *ini,
+                       const controlkit::ConstraintInfo *constraints,
+                       const controlkit::AccessInfo *access,
+                       const controlkit::TextEditFilterData *filter, std::int32_t minimum,
+                       std::int32_t maximum, const char *titleKey);
+    void SetSummarySource(SummarySource source) { summary_ = std::move(source); }
+
+    bool InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd) override;
+    bool InitializeCtrlFormat() override;
+    void setTargetandAction() override;
+
+    // The member's rule and range, the field's allowed characters first.
+    virtual bool IsNumberValid(std::string_view text);
+    // The text typed (NUL-terminated): kept as screen text, its steps given to the stepper,
+    // then the refresh list (the other unit's field follows).
+    int OnRawKeyUp(const void *text) override;
+    // A hidden field follows the other unit's screen text; its stepper takes the same value.
+    int Update() override;
+    // The field rewritten from its stepper.
+    bool CorrectCtrlUI() override;
+    bool InvalidateData() override;
+    bool InvalidateDataAndReturnError() override;
+    // Shown and enabled.
+    virtual bool ToValidate();
+    virtual void OnLostFocus();
+    [[nodiscard]] std::uint32_t GetEditMaxLength() const;
+    [[nodiscard]] PFInchMMLittleArrowControl *GetLittleArrayForNumberEdit() const;
+    [[nodiscard]] PFInchMMTextEditCtrl *GetTextEditForNumberEdit() const;
+
+    controlkit::DataBlock *GetValueFromUI() override;
+    bool SetControlValueToUI() override;
+    bool SetExternalValueToUI(const void *value, std::uint32_t size) override;
+    int GetSummaryText(controlkit::SummaryDictionary *dictionary,
+                       controlkit::SummaryOrder *order) override;
+
+    // The screen value: what the field last read or was given; empty after an invalid text.
+    void SetScreenText(std::string_view text);
+    // Shows the text and keeps it as screen value (the program's change, no follow-up).
+    void ShowScreenText(std::string_view text);
+    [[nodiscard]] std::string_view GetScreenText() const { return uiText_; }
+    [[nodiscard]] bool HasScreenValue() const { return hasScreenValue_; }
+
+    [[nodiscard]] std::int32_t GetMinimum() const { return minimum_; }
+    [[nodiscard]] std::int32_t GetMaximum() const { return maximum_; }
+    void SetValueRange(std::int32_t minimum, std::int32_t maximum);
+
+    // Member conversions: the stepper value of a text, the text of a stepper value, and the
+    // steps a hidden field takes from the other unit's text (none: it does not follow).
+    [[nodiscard]] virtual std::int32_t StepsFromText(std::string_view text) const;
+    [[nodiscard]] virtual std::string TextFromSteps(std::int32_t value) const;
+    [[nodiscard]] virtual std::optional<std::int32_t> StepsFromOtherUnit(std::string_view) const {
+        return std::nullopt;
+    }
+    [[nodiscard]] virtual const InchMMTextRule &Rule() const;
+
+  protected:
+    [[nodiscard]] virtual std::shared_ptr<PFInchMMTextEditFormatter> MakeFormatter();
+    [[nodiscard]] bool IsShownField() const;
+
+    std::int32_t minimum_ = 0;
+    std::int32_t maximum_ = 0;
+    const char *titleKey_ = nullptr;
+    const platform::Bundle *bundle_ = nullptr;
+    bool hasScreenValue_ = false;
+    SummarySource summary_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+class PFInchMMLittleArrowControl : public controlkit::LittleArray {
+  public:
+    void LittleArrowControl(ui::Widget *control, const controlkit::StepperIniData *ini,
+                            const controlkit::ConstraintInfo *constraints,
+                            const controlkit::AccessInfo *access, const char *titleKey,
+                            ControlList validateList);
+
+    // A click: the validate list first (a refusal puts the stepper back); a new value within
+    // the range is shown and formatted into the field; anything else beeps.
+    void RequestControlAction(ui::Widget &sender) override;
+    bool InvalidateRelateControlData();
+    // Shows the value and makes it the previous one.
+    bool SetExternalValueToUI(const void *value, std::uint32_t size) override;
+    bool SetControlValueToUI() override;
+    bool SetDefaultValueToUI() override;
+    // The field gets the formatted value (cut to its maximum length) and follows it; then the
+    // stepper's refresh list.
+    int DoControlUpdateConstrain() override;
+    [[nodiscard]] PFInchMMTextEditCtrl *GetNumberEditFromLittleArrow() const;
+    // The ticket's integer (checked, saturating), through ValueFromTicket, shown.
+    bool GetValueToPreset() override;
+    int GetSummaryText(controlkit::SummaryDictionary *, controlkit::SummaryOrder *) override {
+        return 0;
+    }
+
+    // Set directly: no validation, no beep, no refresh.
+    void FollowValue(std::int32_t value);
+    [[nodiscard]] std::int32_t GetPrevious() const { return previous_; }
+    [[nodiscard]] std::int32_t GetShownValue() const;
+    [[nodiscard]] int GetMinimum() const;
+    [[nodiscard]] int GetMaximum() const;
+
+  protected:
+    [[nodiscard]] virtual std::int32_t ValueFromTicket(std::int32_t ticket) const { return ticket; }
+
+    ControlList validateList_;
+    std::int32_t previous_ = 0;
+};
+
+class PFInchMMRadioButton : public controlkit::RadioButton {
+  public:
+    PFInchMMRadioButton(ui::Widget *control, const controlkit::RadioIniData *ini,
+                        const controlkit::ConstraintInfo *constraints,
+                        const controlkit::AccessInfo *access, ControlList validateList);
+
+    // A click that changes the state: the validate list first; on a refusal the button (and,
+    // from system version 0x1080, the other one of the pair) goes back to its state.
+    bool UIEventHandler() override;
+    bool ValidateConstrains();
+    // The next showing applies the button's lists afresh (after the sheet's controls were
+    // reset): no state counts as shown.
+    void ForgetShownState();
+
+  private:
+    ControlList validateList_;
+};
+
+// --- Members of the margin sheets -------------------------------------------------------------
+
+// Tab margin, millimetres: "12.7", tenths of a millimetre.
+class PFTabMMTextEditCtrl final : public PFInchMMTextEditCtrl {
+  public:
+    [[nodiscard]] std::int32_t StepsFromText(std::string_view text) const override;
+    [[nodiscard]] std::string TextFromSteps(std::int32_t value) const override;
+    [[nodiscard]] std::optional<std::int32_t>
+    StepsFromOtherUnit(std::string_view text) const override;
+    [[nodiscard]] const InchMMTextRule &Rule() const override;
+
+  protected:
+    [[nodiscard]] std::shared_ptr<PFInchMMTextEditFormatter> MakeFormatter() override;
+};
+class PFTabMMTextEditFormatter final : public PFInchMMTextEditFormatter {
+  public:
+    using PFInchMMTextEditFormatter::PFInchMMTextEditFormatter;
+};
+// Written without a range test, at most four digits.
+class PFTabMMLittleArrowControl final : public PFInchMMLittleArrowControl {
+  public:
+    using controlkit::LittleArray::SetValueToTicket;
+    bool SetValueToTicket(platform::PrintSettings *settings, bool locked) override;
+    bool ConvertToTickectData(TextBuffer &out) override;
+};
+
+// Tab margin, inches: "0.50", hundredths of an inch.
+class PFTabInchesTextEditCtrl final : public PFInchMMTextEditCtrl {
+  public:
+    [[nodiscard]] std::int32_t StepsFromText(std::string_view text) const override;
+    [[nodiscard]] std::string TextFromSteps(std::int32_t value) const override;
+    [[nodiscard]] std::optional<std::int32_t>
+    StepsFromOtherUnit(std::string_view text) const override;
+    [[nodiscard]] const InchMMTextRule &Rule() const override;
+
+  protected:
+    [[nodiscard]] std::shared_ptr<PFInchMMTextEditFormatter> MakeFormatter() override;
+};
+class PFTabInchTextEditFormatter final : public PFInchMMTextEditFormatter {
+  public:
+    using PFInchMMTextEditFormatter::PFInchMMTextEditFormatter;
+};
+class PFTabInchesLittleArrowControl final : public PFInchMMLittleArrowControl {};
+
+// Booklet margin, millimetres: "12", whole millimetres.
+class PFBookletMMTextEditCtrl final : public PFInchMMTextEditCtrl {
+  public:
+    [[nodiscard]] std::optional<std::int32_t>
+    StepsFromOtherUnit(std::string_view text) const override;
+
+  protected:
+    [[nodiscard]] std::shared_ptr<PFInchMMTextEditFormatter> MakeFormatter() override;
+};
+// Checks the range only.
+class PFBookletMMTextEditFormatter final : public PFInchMMTextEditFormatter {
+  public:
+    using PFInchMMTextEditFormatter::PFInchMMTextEditFormatter;
+    bool IsNumberValid(std::string_view text) override;
+};
+// Written as twice the value (half millimetres), without a range test, at most four digits;
+// read back halved.
+class PFBookletMMLittleArrowControl final : public PFInchMMLittleArrowControl {
+  public:
+    using controlkit::LittleArray::SetValueToTicket;
+    bool SetValueToTicket(platform::PrintSettings *settings, bool locked) override;
+    bool ConvertToTickectData(TextBuffer &out) override;
+
+  protected:
+    [[nodiscard]] std::int32_t ValueFromTicket(std::int32_t ticket) const override {
+        return ticket / 2;
+    }
+};
+
+// Booklet margin, inches: "0.5", tenths of an inch.
+class PFBookletInchesTextEditCtrl final : public PFInchMMTextEditCtrl {
+  public:
+    [[nodiscard]] std::int32_t StepsFromText(std::string_view text) const override;
+    [[nodiscard]] std::string TextFromSteps(std::int32_t value) const override;
+    [[nodiscard]] std::optional<std::int32_t>
+    StepsFromOtherUnit(std::string_view text) const override;
+    [[nodiscard]] const InchMMTextRule &Rule() const override;
+
+  protected:
+    [[nodiscard]] std::shared_ptr<PFInchMMTextEditFormatter> MakeFormatter() override;
+};
+class PFBookletInchTextEditFormatter final : public PFInchMMTextEditFormatter {
+  public:
+    using PFInchMMTextEditFormatter::PFInchMMTextEditFormatter;
+};
+class PFBookletInchesLittleArrowControl final : public PFInchMMLittleArrowControl {};
+
+} // namespace qz::features

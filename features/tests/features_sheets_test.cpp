@@ -1,0 +1,453 @@
+// The separator, number-in-sequence and offset stacking sheets as the print dialog meets them:
+// the built Features.plugin through the host, the sheets run modally by a script on the
+// headless toolkit.
+#include <dialog_host.h>
+#include <pde_interfaces.h>
+#include <print_settings.h>
+#include <ui_headless.h>
+
+#include <gtest/gtest.h>
+
+#include <cups/ppd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+namespace qz::features {
+namespace {
+
+namespace fs = std::filesystem;
+namespace ui = platform::ui;
+
+const fs::path kFullPPD = fs::path(QZ_SOURCE_DIR) / "resources/ppd/qz-office-c75f.ppd";
+
+std::string Ticket(std::string_view name) {
+    return "com.tamsolin.qd.jt.printsettings.pdf.jp." + std::string(name);
+}
+
+// One print dialog with the Features pane, opened as the dialog opens it.
+class Dialog {
+  public:
+    explicit Dialog(const platform::PrintSettings *settings = nullptr) {
+        std::string error;
+        std::unique_ptr<host::PrintDialogHost> host =
+            host::PrintDialogHost::create("FeaturesQueue", kFullPPD, error);
+        EXPECT_TRUE(host) << error;
+        if (!host)
+            return;
+        if (settings != nullptr)
+            *host->printSettings() = *settings;
+        dialog_ = std::make_unique<host::PrintDialog>(std::move(host));
+        EXPECT_TRUE(dialog_->addBundle(QZ_FEATURES_BUNDLE, error)) << error;
+        EXPECT_EQ(dialog_->offerPanels(), 1u);
+    }
+
+    bool open() {
+        if (pane() == nullptr)
+            return false;
+        (void)pane()->supportedPPDOptionKeys();
+        const bool restored = pane()->restoreValuesAndReturnError();
+        pane()->willShow();
+        return restored;
+    }
+
+    [[nodiscard]] platform::PDEPanel *pane() const {
+        return dialog_ && !dialog_->panels().empty() ? dialog_->panels().front().get() : nullptr;
+    }
+    [[nodiscard]] host::PrintDialogHost &host() const { return dialog_->host(); }
+    [[nodiscard]] std::string text(std::string_view key) const {
+        const std::string *value = dialog_->host().printSettings()->text(key);
+        return value != nullptr ? *value : std::string("<none>");
+    }
+    [[nodiscard]] std::string marked(const char *keyword) const {
+        ppd_choice_t *choice = ppdFindMarkedChoice(dialog_->host().ppdFile(), keyword);
+        return choice != nullptr ? choice->choice : "<none>";
+    }
+    template <class T> T *find(std::string_view name) const {
+        return ui::widget_cast<T>(pane()->panelView()->findByName(name));
+    }
+    bool page(int index) {
+        return find<ui::PopUpButton>("printFeatureGroupList")->userSelectItem(index);
+    }
+
+  private:
+    std::unique_ptr<host::PrintDialog> dialog_;
+};
+
+class SheetsTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ui::setApplicationToolkit(&kit_); }
+    void TearDown() override { ui::setApplicationToolkit(nullptr); }
+
+    template <class T> T *inSheet(std::string_view name) {
+        ui::Window *sheet = kit_.modalWindow();
+        return sheet != nullptr ? ui::widget_cast<T>(sheet->findByName(name)) : nullptr;
+    }
+    // Clicks a button of the running sheet; an alert it raises is answered with its button.
+    void click(std::string_view name, bool answersAlert = false) {
+        if (answersAlert)
+            kit_.enqueueAlertAnswer(0);
+        auto *button = inSheet<ui::Button>(name);
+        ASSERT_NE(button, nullptr) << name;
+        ASSERT_TRUE(button->click()) << name;
+    }
+    [[nodiscard]] std::vector<std::string> alertTexts() const {
+        std::vector<std::string> texts;
+        for (const auto &alert : kit_.alerts())
+            texts.push_back(alert.alert.informativeText);
+        return texts;
+    }
+
+    ui::HeadlessToolkit kit_;
+};
+
+// --- Separator pages --------------------------------------------------------------------------
+
+TEST_F(SheetsTest, SeparatorChoiceOpensTheSheetAndTheListIsStoredSorted) {
+    platform::PrintSettings printed;
+    {
+        Dialog dialog;
+        ASSERT_TRUE(dialog.open());
+        ASSERT_TRUE(dialog.page(1));
+        kit_.enqueue("type the list", [&] {
+            ASSERT_NE(kit_.modalWindow(), nullptr);
+            EXPECT_EQ(kit_.modalWindow()->objectName(), "SeparatorWnd");
+            EXPECT_EQ(kit_.modalWindow()->title(), "Separator Pages");
+            // The host took the choice before the sheet opened.
+            EXPECT_EQ(dialog.marked("QZIntSheet"), "1stTray");
+            auto *field = inSheet<ui::TextField>("SepWindowPageEtxt");
+            ASSERT_NE(field, nullptr);
+            EXPECT_EQ(field->text(), "");
+            EXPECT_EQ(inSheet<ui::Label>("SeparatorPagetSTxt")->text(),
+                      "Insert separators before pages:");
+            EXPECT_FALSE(field->typeText("10;")); // the filter refuses the semicolon
+            ASSERT_TRUE(field->replaceText("10, 5,2"));
+            click("SepWndOKPushButton");
+        });
+        ASSERT_TRUE(dialog.find<ui::PopUpButton>("QZIntSheet")->userSelectItem(1));
+        EXPECT_EQ(kit_.pendingSteps(), 0u);
+        EXPECT_EQ(kit_.modalRuns().size(), 1u);
+        EXPECT_TRUE(kit_.alerts().empty());
+        EXPECT_EQ(dialog.marked("QZIntSheet"), "1stTray");
+        EXPECT_TRUE(dialog.find<ui::Button>("pfSeparatorSetupButton")->isEnabled());
+
+        ASSERT_TRUE(dialog.pane()->shouldPrint());
+        EXPECT_EQ(dialog.text(Ticket("SeparatorPageTicket")), "2 5 10");
+        EXPECT_EQ(dialog.text(Ticket("SeparatorPageListTicket")), "2");
+        const std::optional<platform::PDESummaryInfo> summary = dialog.pane()->summaryInfo();
+        ASSERT_TRUE(summary);
+        EXPECT_EQ(summary->values.at("Separator Location"), "2 5 10");
+        EXPECT_EQ(summary->values.at("Separator Pages"), "Tray 1");
+        printed = *dialog.host().printSettings();
+    }
+
+    // A second pane on the same settings shows the list in its screen form.
+    Dialog again(&printed);
+    ASSERT_TRUE(again.host().willChangePPDOptionKeyValue("QZIntSheet", "1stTray"));
+    ASSERT_TRUE(again.open());
+    ASSERT_TRUE(again.page(1));
+    EXPECT_EQ(again.find<ui::PopUpButton>("QZIntSheet")->selectedIndex(), 1);
+    kit_.enqueue("shown", [&] {
+        EXPECT_EQ(inSheet<ui::TextField>("SepWindowPageEtxt")->text(), "2,5,10");
+        click("SepWndCancelPushButton"); // a stored list: no message
+    });
+    ASSERT_TRUE(again.find<ui::Button>("pfSeparatorSetupButton")->click());
+    EXPECT_EQ(kit_.pendingSteps(), 0u);
+    EXPECT_TRUE(kit_.alerts().empty());
+    EXPECT_EQ(again.find<ui::PopUpButton>("QZIntSheet")->selectedIndex(), 1);
+}
+
+TEST_F(SheetsTest, BadListsAreRefusedAndCancelWithoutListResetsTheSeparatorList) {
+    Dialog dialog;
+    ASSERT_TRUE(dialog.open());
+    ASSERT_TRUE(dialog.page(1));
+    auto *separator = dialog.find<ui::PopUpButton>("QZIntSheet");
+    ui::Window *sheet = nullptr;
+    kit_.enqueue("refusals, then cancel", [&] {
+        sheet = kit_.modalWindow();
+        auto *field = inSheet<ui::TextField>("SepWindowPageEtxt");
+        ASSERT_NE(field, nullptr);
+        struct Refusal {
+            const char *text;
+            const char *message;
+        };
+        const Refusal refusals[] = {
+            {"", "Enter page numbers separated by commas."}, // a cleared field
+            {"1,5", "Enter page numbers separated by commas."},
+            {"2,,3", "Enter page numbers separated by commas."},
+            {"2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22",
+             "You can enter up to 20 page numbers."},
+        };
+        for (const Refusal &refusal : refusals) {
+            ASSERT_TRUE(field->replaceText(refusal.text));
+            const std::size_t before = kit_.alerts().size();
+            click("SepWndOKPushButton", true);
+            ASSERT_EQ(kit_.alerts().size(), before + 1) << refusal.text;
+            EXPECT_EQ(kit_.alerts().back().alert.informativeText, refusal.message);
+            EXPECT_EQ(kit_.alerts().back().alert.message, "");
+            ASSERT_EQ(kit_.alerts().back().alert.buttons.size(), 1u);
+            EXPECT_EQ(kit_.alerts().back().alert.buttons[0], "OK");
+            EXPECT_EQ(kit_.modalWindow(), sheet) << "the sheet stays open: " << refusal.text;
+        }
+        // Nothing stored: Cancel says so, and the separator list goes back to its default.
+        click("SepWndCancelPushButton", true);
+    });
+    ASSERT_TRUE(separator->userSelectItem(2));
+    EXPECT_EQ(kit_.pendingSteps(), 0u);
+    EXPECT_EQ(kit_.modalRuns().size(), 1u);
+    ASSERT_EQ(kit_.alerts().size(), 5u);
+    EXPECT_EQ(kit_.alerts().back().alert.informativeText,
+              "Enter page numbers separated by commas.");
+    EXPECT_EQ(separator->selectedIndex(), 0);
+    EXPECT_EQ(dialog.marked("QZIntSheet"), "None");
+    EXPECT_FALSE(dialog.find<ui::Button>("pfSeparatorSetupButton")->isEnabled());
+    ASSERT_TRUE(dialog.pane()->shouldPrint());
+    EXPECT_EQ(dialog.text(Ticket("SeparatorPageTicket")), "");
+    const std::optional<platform::PDESummaryInfo> summary = dialog.pane()->summaryInfo();
+    EXPECT_EQ(summary->values.count("Separator Location"), 0u); // separators are off
+}
+
+TEST_F(SheetsTest, RefusedSeparatorChoiceReturnsTheListWithoutSheet) {
+    Dialog dialog;
+    ASSERT_TRUE(dialog.open());
+    // Marked elsewhere in the dialog; the pane has not refreshed its conflicts yet.
+    ASSERT_TRUE(dialog.host().willChangePPDOptionKeyValue("QZSignature", "LeftSigCenterStaple"));
+    ASSERT_TRUE(dialog.page(1));
+    auto *separator = dialog.find<ui::PopUpButton>("QZIntSheet");
+    EXPECT_TRUE(separator->userSelectItem(1));
+    EXPECT_EQ(separator->selectedIndex(), 0);
+    EXPECT_TRUE(kit_.modalRuns().empty());
+    EXPECT_TRUE(kit_.alerts().empty());
+    EXPECT_EQ(dialog.marked("QZIntSheet"), "None");
+    EXPECT_EQ(dialog.marked("QZSignature"), "LeftSigCenterStaple");
+
+    // The bypass tray is not refused: its sheet opens.
+    kit_.enqueue("accepted", [&] {
+        ASSERT_TRUE(inSheet<ui::TextField>("SepWindowPageEtxt")->replaceText("3"));
+        click("SepWndOKPushButton");
+    });
+    EXPECT_TRUE(separator->userSelectItem(2));
+    EXPECT_EQ(kit_.pendingSteps(), 0u);
+    EXPECT_EQ(dialog.marked("QZIntSheet"), "MSI");
+}
+
+// --- Covers -----------------------------------------------------------------------------------
+
+TEST_F(SheetsTest, MediaTypeListOnlyWithTheBypassTray) {
+    Dialog dialog;
+    ASSERT_TRUE(dialog.open());
+    ASSERT_TRUE(dialog.page(1));
+    auto *media = dialog.find<ui::PopUpButton>("QZIntSheetMediaType");
+    auto *front = dialog.find<ui::PopUpButton>("QZIntCoverSheet");
+    auto *back = dialog.find<ui::PopUpButton>("QZIntBackCoverSheet");
+    ASSERT_NE(media, nullptr);
+    EXPECT_FALSE(media->isEnabled());
+    EXPECT_EQ(media->selectedIndex(), 0);
+    EXPECT_EQ(front->itemCount(), 4);
+
+    struct Step {
+        ui::PopUpButton *list;
+        int item;
+        bool usable;
+    };
+    const Step steps[] = {
+        {front, 1, false}, {front, 3, true}, {back, 3, true}, {front, 0, true}, {back, 2, false}};
+    for (const Step &step : steps) {
+        ASSERT_TRUE(step.list->userSelectItem(step.item));
+        EXPECT_EQ(media->isEnabled(), step.usable) << step.list->objectName() << " " << step.item;
+        if (step.usable && media->selectedIndex() == 0) {
+            ASSERT_TRUE(media->userSelectItem(1));
+            EXPECT_EQ(dialog.marked("QZIntSheetMediaType"), "ThickPaper");
+        }
+    }
+    // Without the bypass tray the list went back to its default, in the PPD too.
+    EXPECT_EQ(media->selectedIndex(), 0);
+    EXPECT_EQ(dialog.marked("QZIntSheetMediaType"), "Default");
+}
+
+// --- Offset stacking --------------------------------------------------------------------------
+
+TEST_F(SheetsTest, OffsetChoicesRunTheirSheetsBeforeTheChoiceIsMarked) {
+    Dialog dialog;
+    ASSERT_TRUE(dialog.open());
+    ASSERT_TRUE(dialog.page(5));
+    auto *jog = dialog.find<ui::PopUpButton>("QZJog");
+    kit_.enqueue("per page", [&] {
+        ASSERT_NE(kit_.modalWindow(), nullptr);
+        EXPECT_EQ(kit_.modalWindow()->objectName(), "OffsetStackingPagesWnd");
+        EXPECT_EQ(kit_.modalWindow()->title(), "Offset per Page");
+        EXPECT_EQ(dialog.marked("QZJog"), "None");
+        click("OffsetStackingPagesWndOKButton");
+    });
+    ASSERT_TRUE(jog->userSelectItem(3));
+    EXPECT_EQ(kit_.pendingSteps(), 0u);
+    EXPECT_EQ(dialog.marked("QZJog"), "PerPage");
+    ASSERT_TRUE(dialog.pane()->shouldPrint());
+    EXPECT_EQ(dialog.text(Ticket("OffsetStackingListTicket")), "4");
+
+    kit_.enqueue("per copy", [&] {
+        EXPECT_EQ(kit_.modalWindow()->objectName(), "OffsetStackingUnitsWnd");
+        EXPECT_EQ(dialog.marked("QZJog"), "PerPage");
+        click("OffsetStackingUnitsWndOKButton");
+    });
+    ASSERT_TRUE(jog->userSelectItem(4));
+    EXPECT_EQ(dialog.marked("QZJog"), "PerCopy");
+    // The first three choices open nothing.
+    ASSERT_TRUE(jog->userSelectItem(1));
+    EXPECT_EQ(kit_.pendingSteps(), 0u);
+    EXPECT_EQ(kit_.modalRuns().size(), 2u);
+    ASSERT_TRUE(dialog.pane()->shouldPrint());
+    EXPECT_EQ(dialog.text(Ticket("OffsetStackingListTicket")), "2");
+}
+
+// --- Whole numbers ----------------------------------------------------------------------------
+
+TEST_F(SheetsTest, NumberInSequenceRangeStepsAndTickets) {
+    Dialog dialog;
+    ASSERT_TRUE(dialog.open());
+    ASSERT_TRUE(dialog.page(5));
+    ASSERT_TRUE(dialog.find<ui::CheckBox>("QZTabNumberInSequence")->click());
+    auto *setup = dialog.find<ui::Button>("pfNumInSeqSetupButton");
+    ASSERT_TRUE(setup->isEnabled());
+    kit_.enqueue("numbers", [&] {
+        ASSERT_NE(kit_.modalWindow(), nullptr);
+        EXPECT_EQ(kit_.modalWindow()->objectName(), "NumberInSeqWnd");
+        auto *field = inSheet<ui::TextField>("NumInSeqWndTextEdit");
+        auto *stepper = inSheet<ui::Stepper>("NumInSeqWndLArrow");
+        ASSERT_NE(field, nullptr);
+        ASSERT_NE(stepper, nullptr);
+        EXPECT_EQ(field->text(), "3");
+        EXPECT_EQ(stepper->value(), 3);
+        EXPECT_FALSE(field->typeText("a")); // digits only
+
+        // Typing moves the stepper; a step past a bound beeps and changes nothing.
+        ASSERT_TRUE(field->replaceText("254"));
+        EXPECT_EQ(stepper->value(), 254);
+        const int beeps = kit_.beepCount();
+        ASSERT_TRUE(stepper->stepUp());
+        EXPECT_EQ(kit_.beepCount(), beeps + 1);
+        EXPECT_EQ(field->text(), "254");
+        ASSERT_TRUE(field->replaceText("1"));
+        ASSERT_TRUE(stepper->stepDown());
+        EXPECT_EQ(kit_.beepCount(), beeps + 2);
+        EXPECT_EQ(field->text(), "1");
+        ASSERT_TRUE(stepper->stepUp());
+        EXPECT_EQ(field->text(), "2");
+
+        // Out of range: refused on OK and before a step, with the field's message.
+        for (const char *bad : {"255", "0", ""}) {
+            ASSERT_TRUE(field->replaceText(bad));
+            const std::size_t before = kit_.alerts().size();
+            click("NumInSeqWndOKPushButton", true);
+            ASSERT_EQ(kit_.alerts().size(), before + 1) << bad;
+            EXPECT_EQ(kit_.alerts().back().alert.informativeText, "Enter a number from 1 to 254.");
+            EXPECT_EQ(kit_.modalWindow()->objectName(), "NumberInSeqWnd") << bad;
+        }
+        ASSERT_TRUE(field->replaceText("0"));
+        kit_.enqueueAlertAnswer(0);
+        const int before = stepper->value();
+        ASSERT_TRUE(stepper->stepUp());
+        EXPECT_EQ(stepper->value(), before);
+        EXPECT_EQ(field->text(), "0");
+
+        ASSERT_TRUE(field->replaceText("254"));
+        click("NumInSeqWndOKPushButton");
+    });
+    ASSERT_TRUE(setup->click());
+    EXPECT_EQ(kit_.pendingSteps(), 0u);
+    EXPECT_EQ(kit_.alerts().size(), 4u);
+
+    ASSERT_TRUE(dialog.pane()->shouldPrint());
+    EXPECT_EQ(dialog.text(Ticket("NumInSequenceTextEditTicket")), "254");
+    EXPECT_EQ(dialog.text(Ticket("NumInSequenceLArrowTicket")), "254");
+    EXPECT_EQ(dialog.text(Ticket("NumInSequenceSwitchTicket")), "1");
+    std::optional<platform::PDESummaryInfo> summary = dialog.pane()->summaryInfo();
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(summary->values.at("Tabs per Sequence"), "254");
+    EXPECT_EQ(summary->values.at("Number in Sequence"), "On");
+
+    // Unchecked: the number leaves the summary; the stored value stays.
+    ASSERT_TRUE(dialog.find<ui::CheckBox>("QZTabNumberInSequence")->click());
+    ASSERT_TRUE(dialog.pane()->saveValuesAndReturnError());
+    summary = dialog.pane()->summaryInfo();
+    EXPECT_EQ(summary->values.count("Tabs per Sequence"), 0u);
+}
+
+struct OffsetCase {
+    const char *name;
+    int item;          // 0-based item of the offset stacking list
+    const char *sheet; // object names
+    const char *field;
+    const char *stepper;
+    const char *ok;
+    const char *message;
+    const char *largest;
+    const char *outOfRange; // within the field's length
+    const char *ticket;     // setting names
+    const char *stepperTicket;
+    const char *summary;
+};
+
+class OffsetTest : public SheetsTest, public ::testing::WithParamInterface<OffsetCase> {};
+
+TEST_P(OffsetTest, LimitsTicketsAndSummary) {
+    const OffsetCase &c = GetParam();
+    Dialog dialog;
+    ASSERT_TRUE(dialog.open());
+    ASSERT_TRUE(dialog.page(5));
+    kit_.enqueue("limits", [&] {
+        ASSERT_NE(kit_.modalWindow(), nullptr);
+        EXPECT_EQ(kit_.modalWindow()->objectName(), c.sheet);
+        auto *field = inSheet<ui::TextField>(c.field);
+        auto *stepper = inSheet<ui::Stepper>(c.stepper);
+        ASSERT_NE(field, nullptr);
+        ASSERT_NE(stepper, nullptr);
+        EXPECT_EQ(field->text(), "2");
+        // At the lower bound a step down beeps.
+        const int beeps = kit_.beepCount();
+        ASSERT_TRUE(stepper->stepDown());
+        EXPECT_EQ(kit_.beepCount(), beeps + 1);
+        for (const char *bad : {"1", c.outOfRange}) {
+            ASSERT_TRUE(field->replaceText(bad));
+            const std::size_t before = kit_.alerts().size();
+            click(c.ok, true);
+            ASSERT_EQ(kit_.alerts().size(), before + 1) << bad;
+            EXPECT_EQ(kit_.alerts().back().alert.informativeText, c.message);
+        }
+        ASSERT_TRUE(field->replaceText(c.largest));
+        EXPECT_EQ(stepper->value(), std::atoi(c.largest));
+        ASSERT_TRUE(stepper->stepUp());
+        EXPECT_EQ(kit_.beepCount(), beeps + 2);
+        click(c.ok);
+    });
+    ASSERT_TRUE(dialog.find<ui::PopUpButton>("QZJog")->userSelectItem(c.item));
+    EXPECT_EQ(kit_.pendingSteps(), 0u);
+    ASSERT_TRUE(dialog.pane()->shouldPrint());
+    EXPECT_EQ(dialog.text(Ticket(c.ticket)), c.largest);
+    EXPECT_EQ(dialog.text(Ticket(c.stepperTicket)), c.largest);
+    const std::optional<platform::PDESummaryInfo> summary = dialog.pane()->summaryInfo();
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(summary->values.at(c.summary), c.largest);
+    // Only the sheet of the choice shown contributes.
+    EXPECT_EQ(summary->values.count("Offset Pages") + summary->values.count("Offset Copies"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, OffsetTest,
+    ::testing::Values(OffsetCase{"PerPage", 3, "OffsetStackingPagesWnd",
+                                 "OffsetStackingPagesWndEdit", "OffsetStackingPagesWndLarrow",
+                                 "OffsetStackingPagesWndOKButton",
+                                 "Enter a number of pages from 2 to 65000.", "65000", "65001",
+                                 "OffsetStackingPagesTextEditTicket",
+                                 "OffsetStackingPagesLArrowTicket", "Offset Pages"},
+                      OffsetCase{"PerCopy", 4, "OffsetStackingUnitsWnd",
+                                 "OffsetStackingUnitsWndEdit", "OffsetStackingUnitsWndLarrow",
+                                 "OffsetStackingUnitsWndOKButton",
+                                 "Enter a number of copies from 2 to 9999.", "9999", "0",
+                                 "OffsetStackingUnitsTextEditTicket",
+                                 "OffsetStackingUnitsLArrowTicket", "Offset Copies"}),
+    [](const ::testing::TestParamInfo<OffsetCase> &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace qz::features

@@ -1,0 +1,78 @@
+// What qzprint asks of CUPS and of the files it prints, apart from any window: the queues, a
+// queue's PPD, the pages of a document, submitting a job, and saving a queue's defaults for
+// other applications (the user's lpoptions).
+//
+// Everything talks to the scheduler libcups is pointed at (CUPS_SERVER, client.conf) as the
+// user libcups names (cupsSetUser). Failures are results with CUPS's own reason text.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qz::qzprint {
+
+struct Destination {
+    std::string name;
+    std::string info; // the queue's description, may be empty
+    bool isDefault = false;
+};
+
+// The queues (no lpoptions instances), the default first. Empty with `error` set when the
+// scheduler cannot be asked; empty without an error when it has no queue.
+[[nodiscard]] std::vector<Destination> ListDestinations(std::string &error);
+
+// A queue's PPD, fetched into a temporary file that deletes itself.
+class FetchedPPD {
+  public:
+    FetchedPPD() = default;
+    explicit FetchedPPD(std::filesystem::path path) : path_(std::move(path)) {}
+    ~FetchedPPD();
+    FetchedPPD(FetchedPPD &&other) noexcept : path_(std::exchange(other.path_, {})) {}
+    FetchedPPD &operator=(FetchedPPD &&other) noexcept;
+    FetchedPPD(const FetchedPPD &) = delete;
+    FetchedPPD &operator=(const FetchedPPD &) = delete;
+    [[nodiscard]] const std::filesystem::path &path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// The queue's PPD; an empty path with `error` set when the queue has none or the scheduler
+// cannot give it.
+[[nodiscard]] FetchedPPD FetchPPD(const std::string &queue, std::string &error);
+
+// A document about to be printed: readable and not empty, else false with `error` naming it.
+[[nodiscard]] bool CheckDocument(const std::filesystem::path &file, std::string &error);
+
+// The pages of a document when its format tells them: PDF (counted with qpdf), PostScript with
+// a "%%Pages:" comment, one for an image; none for anything else.
+[[nodiscard]] std::optional<int> CountDocumentPages(const std::filesystem::path &file);
+
+// Creates a job on `queue` with the option string and sends the file auto-typed (CUPS converts
+// what is not PDF). The job id; 0 with `error` set (cupsLastErrorString, or the file's error),
+// and then no job is left behind half-made.
+[[nodiscard]] int SubmitJob(const std::string &queue, const std::filesystem::path &file,
+                            const std::string &title, const std::string &options,
+                            std::string &error);
+
+// Whether a ticket setting name (without the key prefix) holds a password or passcode.
+[[nodiscard]] bool IsPasswordSetting(std::string_view name);
+// Whether a ticket value is a password in its stored (sealed) form: it opens with this
+// machine's key material. Also takes the numeric form of the value.
+[[nodiscard]] bool IsSealedPassword(std::string_view value);
+
+// What "save as defaults" writes: every option of the option string except passwords that are
+// not sealed, whose names go to `leftOut`.
+[[nodiscard]] std::vector<std::pair<std::string, std::string>>
+DefaultsToSave(const std::string &options, std::vector<std::string> &leftOut);
+
+// Stores the options as the queue's defaults for this user (cupsSetDests2: ~/.cups/lpoptions).
+// False with `error` set.
+[[nodiscard]] bool SaveDefaults(const std::string &queue,
+                                const std::vector<std::pair<std::string, std::string>> &options,
+                                std::string &error);
+
+} // namespace qz::qzprint

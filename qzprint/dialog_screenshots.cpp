@@ -1,0 +1,82 @@
+// Pictures of the qzprint window as a user sees it, one per page of its pane list:
+//   qzprint_screenshots OUT-DIR NAME FILE [QUEUE]
+// writes OUT-DIR/NAME-printers.png (the printer pop-up open), NAME-general.png (the dialog's
+// own page), NAME-pane<N>.png for every pane and NAME-summary.png. Needs a scheduler with
+// queues (CUPS_SERVER) and the bundles (QZ_PLUGIN_PATH); runs on the platform Qt is given.
+#include "print_window.h"
+
+#include <ui_qt.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
+
+#include <cstdio>
+
+namespace {
+
+bool save(QWidget *widget, const QString &file) {
+    QApplication::processEvents();
+    const bool saved = widget->grab().save(file);
+    std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(file));
+    return saved;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s OUT-DIR NAME FILE [QUEUE]\n", argv[0]);
+        return 2;
+    }
+    QApplication app(argc, argv);
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    const QString name = QString::fromLocal8Bit(argv[2]);
+    qz::platform::ui::QtToolkit kit;
+    qz::platform::ui::setApplicationToolkit(&kit);
+    int failures = 0;
+    {
+        qz::qzprint::PrintWindowSetup setup;
+        const std::filesystem::path file(argv[3]);
+        setup.documents.push_back({file, file.filename().string()});
+        if (argc > 4)
+            setup.queue = argv[4];
+        setup.pluginPaths = qz::qzprint::PluginPathsFromEnvironment({});
+        qz::qzprint::PrintWindow window(std::move(setup));
+        window.show();
+        QApplication::processEvents();
+
+        // The printer pop-up open over the window.
+        auto *printer = window.findChild<QComboBox *>("printer");
+        printer->showPopup();
+        QApplication::processEvents();
+        QWidget *popup = printer->view()->window();
+        QPixmap shot = window.grab();
+        {
+            QPainter painter(&shot);
+            // Below the pop-up button, where a list that opens downwards lies.
+            const QPoint at = printer->mapTo(&window, QPoint(0, printer->height()));
+            painter.drawPixmap(at, popup->grab());
+        }
+        const QString printers = out.filePath(name + "-printers.png");
+        std::printf("%s %s\n", shot.save(printers) ? "wrote" : "could not write",
+                    qPrintable(printers));
+        printer->hidePopup();
+
+        auto *list = window.findChild<QListWidget *>("panes");
+        for (int row = 0; row < list->count(); ++row) {
+            list->setCurrentRow(row);
+            const QString page = row == 0                   ? QStringLiteral("general")
+                                 : row == list->count() - 1 ? QStringLiteral("summary")
+                                                            : QStringLiteral("pane%1").arg(row);
+            if (!save(&window, out.filePath(name + "-" + page + ".png")))
+                ++failures;
+        }
+    }
+    qz::platform::ui::setApplicationToolkit(nullptr);
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,671 @@
+#include "print_window.h"
+
+#include <ui_qt.h>
+
+#include <cups/cups.h>
+#include <cups/ppd.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+
+namespace qz::qzprint {
+
+namespace {
+
+namespace ui = platform::ui;
+
+// Options the dialog's own page shows in its own rows, or that only describe paper.
+const std::set<std::string, std::less<>> kOwnRowKeywords = {
+    "PageSize", "PageRegion", "ImageableArea", "PaperDimension", "Duplex", "Collate"};
+
+// Paper sizes offered for a queue without a PPD (CUPS media names).
+const char *const kPlainSizes[] = {"A4", "Letter", "Legal", "A3", "A5"};
+
+constexpr int kNumberUps[] = {1, 2, 4, 6, 9, 16};
+
+QString fromStd(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QPushButton *button(const QString &text, const char *name) {
+    auto *b = new QPushButton(text);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+// Duplex choices of a PPD for the two-sided rows, in PMDuplexing order.
+const char *const kDuplexChoices[] = {"None", "DuplexNoTumble", "DuplexTumble"};
+
+} // namespace
+
+std::vector<std::filesystem::path>
+PluginPathsFromEnvironment(const std::filesystem::path &installed) {
+    const char *list = std::getenv("QZ_PLUGIN_PATH");
+    if (list == nullptr)
+        return {installed};
+    std::vector<std::filesystem::path> out;
+    std::string_view rest = list;
+    while (!rest.empty()) {
+        const auto colon = rest.find(':');
+        const std::string_view part = rest.substr(0, colon);
+        if (!part.empty())
+            out.emplace_back(part);
+        if (colon == std::string_view::npos)
+            break;
+        rest.remove_prefix(colon + 1);
+    }
+    return out;
+}
+
+std::string LastUsedPrinter() {
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, "qz", "qzprint");
+    return settings.value("lastPrinter").toString().toStdString();
+}
+
+void RememberLastUsedPrinter(const std::string &queue) {
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, "qz", "qzprint");
+    settings.setValue("lastPrinter", fromStd(queue));
+}
+
+PrintWindow::PrintWindow(PrintWindowSetup setup, QWidget *parent)
+    : QDialog(parent), setup_(std::move(setup)) {
+    setObjectName("qzprint");
+    QString title = tr("Print");
+    if (!setup_.documents.empty())
+        title += QStringLiteral(" – ") + fromStd(setup_.documents.front().title);
+    setWindowTitle(title);
+
+    auto *top = new QVBoxLayout(this);
+    auto *printerRow = new QHBoxLayout;
+    auto *printerLabel = new QLabel(tr("Printer:"));
+    printer_ = new QComboBox;
+    printer_->setObjectName("printer");
+    printer_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    printerLabel->setBuddy(printer_);
+    printerRow->addWidget(printerLabel);
+    printerRow->addWidget(printer_, 1);
+    top->addLayout(printerRow);
+
+    notices_ = new QLabel;
+    notices_->setObjectName("notices");
+    notices_->setWordWrap(true);
+    notices_->setStyleSheet("color: #9a5b00;");
+    notices_->hide();
+    top->addWidget(notices_);
+
+    auto *middle = new QHBoxLayout;
+    paneList_ = new QListWidget;
+    paneList_->setObjectName("panes");
+    paneList_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    pages_ = new QStackedWidget;
+    pages_->setObjectName("pages");
+    middle->addWidget(paneList_);
+    middle->addWidget(pages_, 1);
+    top->addLayout(middle, 1);
+
+    // The dialog's own page.
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    ownPage_ = new QWidget;
+    auto *own = new QVBoxLayout(ownPage_);
+    auto *form = new QFormLayout;
+    copies_ = new QSpinBox;
+    copies_->setObjectName("copies");
+    copies_->setRange(1, 999);
+    collate_ = new QCheckBox(tr("Collated"));
+    collate_->setObjectName("collate");
+    collate_->setChecked(true);
+    auto *copiesRow = new QHBoxLayout;
+    copiesRow->addWidget(copies_);
+    copiesRow->addWidget(collate_);
+    copiesRow->addStretch();
+    form->addRow(tr("Copies:"), copiesRow);
+    sides_ = new QComboBox;
+    sides_->setObjectName("sides");
+    sides_->addItem(tr("Off"));
+    sides_->addItem(tr("Long-edge binding"));
+    sides_->addItem(tr("Short-edge binding"));
+    form->addRow(tr("Two-sided:"), sides_);
+    numberUp_ = new QComboBox;
+    numberUp_->setObjectName("numberUp");
+    for (const int n : kNumberUps)
+        numberUp_->addItem(QString::number(n), n);
+    form->addRow(tr("Pages per sheet:"), numberUp_);
+    paperSize_ = new QComboBox;
+    paperSize_->setObjectName("paperSize");
+    form->addRow(tr("Paper size:"), paperSize_);
+    own->addLayout(form);
+    ownPPDOptions_ = new QVBoxLayout;
+    own->addLayout(ownPPDOptions_);
+    own->addStretch();
+    scroll->setWidget(ownPage_);
+    pages_->addWidget(scroll);
+
+    summary_ = new QTreeWidget;
+    summary_->setObjectName("summary");
+    summary_->setColumnCount(2);
+    summary_->setHeaderLabels({tr("Setting"), tr("Value")});
+    summary_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    pages_->addWidget(summary_);
+
+    status_ = new QLabel;
+    status_->setObjectName("status");
+    status_->setWordWrap(true);
+    status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    top->addWidget(status_);
+
+    auto *buttons = new QHBoxLayout;
+    help_ = button(tr("Help"), "help");
+    auto *saveDefaults = button(tr("Save as Defaults for This Printer"), "saveDefaults");
+    auto *cancel = button(tr("Cancel"), "cancel");
+    print_ = button(tr("Print"), "print");
+    print_->setDefault(true);
+    buttons->addWidget(help_);
+    buttons->addWidget(saveDefaults);
+    buttons->addStretch();
+    buttons->addWidget(cancel);
+    buttons->addWidget(print_);
+    top->addLayout(buttons);
+
+    connect(paneList_, &QListWidget::currentRowChanged, this, &PrintWindow::paneRowChanged);
+    connect(printer_, &QComboBox::activated, this, &PrintWindow::selectPrinter);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(print_, &QPushButton::clicked, this, &PrintWindow::print);
+    connect(saveDefaults, &QPushButton::clicked, this, &PrintWindow::saveDefaults);
+    connect(help_, &QPushButton::clicked, this, &PrintWindow::help);
+    connect(collate_, &QCheckBox::clicked, this, [this](bool on) {
+        ppd_file_t *ppd = dialog_ ? dialog_->host().ppdFile() : nullptr;
+        if (ppd && ppdFindOption(ppd, "Collate") &&
+            !markFromDialog("Collate", on ? "True" : "False"))
+            syncOwnPageFromPPD();
+    });
+    connect(sides_, &QComboBox::activated, this, [this](int index) {
+        ppd_file_t *ppd = dialog_ ? dialog_->host().ppdFile() : nullptr;
+        if (ppd && ppdFindOption(ppd, "Duplex") && !markFromDialog("Duplex", kDuplexChoices[index]))
+            syncOwnPageFromPPD();
+    });
+    connect(paperSize_, &QComboBox::activated, this, [this](int index) {
+        if (dialog_ && dialog_->host().ppdFile() &&
+            !markFromDialog("PageSize", paperSize_->itemData(index).toString().toStdString()))
+            syncOwnPageFromPPD();
+    });
+
+    // The printers: the default first, then the one this user printed to last.
+    std::string error;
+    auto destinations = ListDestinations(error);
+    if (!error.empty())
+        addNotice(fromStd(error));
+    else if (destinations.empty())
+        addNotice(tr("CUPS has no printer."));
+    const std::string last = LastUsedPrinter();
+    const auto lastIt = std::find_if(destinations.begin(), destinations.end(),
+                                     [&](const Destination &d) { return d.name == last; });
+    if (lastIt != destinations.end() && !lastIt->isDefault)
+        std::rotate(destinations.begin() + (destinations.front().isDefault ? 1 : 0), lastIt,
+                    lastIt + 1);
+    for (const Destination &d : destinations) {
+        QString text = fromStd(d.name);
+        if (!d.info.empty() && d.info != d.name)
+            text += QStringLiteral(" (") + fromStd(d.info) + QStringLiteral(")");
+        printer_->addItem(text, fromStd(d.name));
+    }
+    // Room for the larger panes and a few PPD groups without scrolling.
+    resize(sizeHint().expandedTo(QSize(760, 560)));
+
+    int selected = destinations.empty() ? -1 : 0;
+    if (!setup_.queue.empty()) {
+        selected = printer_->findData(fromStd(setup_.queue));
+        if (selected < 0 && !destinations.empty()) {
+            addNotice(tr("There is no printer named %1.").arg(fromStd(setup_.queue)));
+            selected = 0;
+        }
+    }
+    if (selected >= 0) {
+        printer_->setCurrentIndex(selected);
+        loadPrinter(printer_->itemData(selected).toString().toStdString());
+    } else {
+        loadPrinter({});
+    }
+}
+
+PrintWindow::~PrintWindow() {
+    releasePanes();
+}
+
+QString PrintWindow::currentQueue() const {
+    return printer_->currentData().toString();
+}
+
+void PrintWindow::selectPrinter(int index) {
+    const std::string queue = printer_->itemData(index).toString().toStdString();
+    if (dialog_ && dialog_->host().printSession()->currentPrinter() &&
+        dialog_->host().printSession()->currentPrinter()->id() == queue)
+        return;
+    loadPrinter(queue);
+}
+
+void PrintWindow::releasePanes() {
+    paneList_->blockSignals(true);
+    for (QPointer<QWidget> &view : paneWidgets_)
+        if (view) {
+            view->hide();
+            view->setParent(nullptr); // its pane deletes it
+        }
+    paneWidgets_.clear();
+    while (pages_->count() > 2) {
+        QWidget *page = pages_->widget(1);
+        pages_->removeWidget(page);
+        delete page;
+    }
+    paneList_->clear();
+    paneList_->blockSignals(false);
+    dialog_.reset();
+    ppdFile_ = FetchedPPD();
+}
+
+void PrintWindow::loadPrinter(const std::string &queue) {
+    releasePanes();
+    noticeLines_.clear();
+    notices_->hide();
+    showStatus({}, false);
+
+    std::string error;
+    if (!queue.empty()) {
+        ppdFile_ = FetchPPD(queue, error);
+        if (ppdFile_.path().empty())
+            addNotice(tr("%1; only the general settings are offered.").arg(fromStd(error)));
+    }
+    error.clear();
+    auto host = host::PrintDialogHost::create(queue, ppdFile_.path(), error);
+    if (!host) {
+        addNotice(tr("The PPD of %1 cannot be read (%2); only the general settings are offered.")
+                      .arg(fromStd(queue), fromStd(error)));
+        host = host::PrintDialogHost::create(queue, {}, error);
+    }
+    dialog_ = std::make_unique<host::PrintDialog>(std::move(host));
+
+    // Bundles in name order from each folder of the plug-in path.
+    for (const auto &folder : setup_.pluginPaths) {
+        std::vector<std::filesystem::path> bundles;
+        std::error_code ec;
+        if (folder.extension() == ".plugin") {
+            bundles.push_back(folder);
+        } else {
+            for (const auto &entry : std::filesystem::directory_iterator(folder, ec))
+                if (entry.path().extension() == ".plugin")
+                    bundles.push_back(entry.path());
+            std::sort(bundles.begin(), bundles.end());
+        }
+        for (const auto &bundle : bundles) {
+            std::string why;
+            if (!dialog_->addBundle(bundle, why))
+                addNotice(tr("The plug-in %1 was not loaded: %2")
+                              .arg(fromStd(bundle.filename().string()), fromStd(why)));
+        }
+    }
+    dialog_->offerPanels();
+    for (auto &panel : dialog_->panels())
+        if (!panel->restoreValuesAndReturnError())
+            addNotice(
+                tr("The pane %1 could not restore its settings.").arg(fromStd(panel->panelName())));
+    buildPaneList();
+    buildOwnPage();
+}
+
+void PrintWindow::buildPaneList() {
+    paneList_->blockSignals(true);
+    paneList_->addItem(tr("Copies & Pages"));
+    int index = 1;
+    for (auto &panel : dialog_->panels()) {
+        auto *page = new QWidget;
+        auto *layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        QWidget *view = nullptr;
+        if (ui::View *paneView = panel->panelView())
+            view = ui::QtToolkit::qWidget(*paneView);
+        if (view) {
+            view->setParent(page);
+            const QSize size = view->size();
+            view->setFixedSize(size);
+            layout->addWidget(view, 0, Qt::AlignLeft | Qt::AlignTop);
+            view->show();
+        } else {
+            layout->addWidget(new QLabel(tr("This pane has nothing to show.")));
+        }
+        layout->addStretch();
+        paneWidgets_.emplace_back(view);
+        pages_->insertWidget(index++, page);
+        paneList_->addItem(fromStd(panel->panelName()));
+    }
+    paneList_->addItem(tr("Summary"));
+    paneList_->setFixedWidth(std::max(140, paneList_->sizeHintForColumn(0) + 24));
+    paneList_->setCurrentRow(0);
+    pages_->setCurrentIndex(0);
+    currentRow_ = 0;
+    help_->setEnabled(false);
+    paneList_->blockSignals(false);
+}
+
+void PrintWindow::buildOwnPage() {
+    while (QLayoutItem *item = ownPPDOptions_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    paperSize_->clear();
+    ppd_file_t *ppd = dialog_->host().ppdFile();
+    if (ppd == nullptr) {
+        for (const char *size : kPlainSizes)
+            paperSize_->addItem(QString::fromLatin1(size), QString::fromLatin1(size));
+        return;
+    }
+    if (ppd_option_t *pageSize = ppdFindOption(ppd, "PageSize"))
+        for (int i = 0; i < pageSize->num_choices; ++i)
+            if (std::strcmp(pageSize->choices[i].choice, "Custom") != 0)
+                paperSize_->addItem(ppdText(pageSize->choices[i].text),
+                                    QString::fromUtf8(pageSize->choices[i].choice));
+
+    std::set<std::string, std::less<>> claimed;
+    for (auto &panel : dialog_->panels())
+        for (std::string &key : panel->supportedPPDOptionKeys())
+            claimed.insert(std::move(key));
+
+    auto addOption = [&](ppd_option_t &option, QFormLayout *form) {
+        const std::string keyword = option.keyword;
+        if (kOwnRowKeywords.contains(keyword) || claimed.contains(keyword) ||
+            option.num_choices == 0)
+            return false;
+        const QString label = ppdText(option.text[0] ? option.text : option.keyword) + ":";
+        const QString name = QStringLiteral("ppd:") + QString::fromUtf8(option.keyword);
+        if (option.ui == PPD_UI_BOOLEAN) {
+            auto *box = new QCheckBox;
+            box->setObjectName(name);
+            connect(box, &QCheckBox::clicked, this, [this, keyword](bool on) {
+                if (!markFromDialog(keyword, on ? "True" : "False"))
+                    syncOwnPageFromPPD();
+            });
+            form->addRow(label, box);
+        } else {
+            auto *popup = new QComboBox;
+            popup->setObjectName(name);
+            for (int i = 0; i < option.num_choices; ++i)
+                popup->addItem(ppdText(option.choices[i].text),
+                               QString::fromUtf8(option.choices[i].choice));
+            connect(popup, &QComboBox::activated, this, [this, keyword, popup](int index) {
+                if (!markFromDialog(keyword, popup->itemData(index).toString().toStdString()))
+                    syncOwnPageFromPPD();
+            });
+            form->addRow(label, popup);
+        }
+        return true;
+    };
+    auto addGroup = [&](ppd_group_t &group) {
+        auto *box = new QGroupBox(ppdText(group.text[0] ? group.text : group.name));
+        auto *form = new QFormLayout(box);
+        bool any = false;
+        for (int i = 0; i < group.num_options; ++i)
+            any = addOption(group.options[i], form) || any;
+        for (int s = 0; s < group.num_subgroups; ++s)
+            for (int i = 0; i < group.subgroups[s].num_options; ++i)
+                any = addOption(group.subgroups[s].options[i], form) || any;
+        if (any)
+            ownPPDOptions_->addWidget(box);
+        else
+            delete box;
+    };
+    for (int g = 0; g < ppd->num_groups; ++g)
+        addGroup(ppd->groups[g]);
+    syncOwnPageFromPPD();
+}
+
+void PrintWindow::syncOwnPageFromPPD() {
+    ppd_file_t *ppd = dialog_ ? dialog_->host().ppdFile() : nullptr;
+    if (ppd == nullptr)
+        return;
+    if (const ppd_choice_t *size = ppdFindMarkedChoice(ppd, "PageSize")) {
+        const int index = paperSize_->findData(QString::fromUtf8(size->choice));
+        if (index >= 0)
+            paperSize_->setCurrentIndex(index);
+    }
+    if (const ppd_choice_t *duplex = ppdFindMarkedChoice(ppd, "Duplex"))
+        for (int i = 0; i < 3; ++i)
+            if (std::strcmp(duplex->choice, kDuplexChoices[i]) == 0)
+                sides_->setCurrentIndex(i);
+    if (const ppd_choice_t *collate = ppdFindMarkedChoice(ppd, "Collate"))
+        collate_->setChecked(std::strcmp(collate->choice, "True") == 0);
+    for (QWidget *widget : ownPage_->findChildren<QWidget *>()) {
+        const QString name = widget->objectName();
+        if (!name.startsWith(QStringLiteral("ppd:")))
+            continue;
+        const ppd_choice_t *marked = ppdFindMarkedChoice(ppd, name.mid(4).toUtf8().constData());
+        if (auto *box = qobject_cast<QCheckBox *>(widget))
+            box->setChecked(marked && std::strcmp(marked->choice, "True") == 0);
+        else if (auto *popup = qobject_cast<QComboBox *>(widget); popup && marked)
+            popup->setCurrentIndex(popup->findData(QString::fromUtf8(marked->choice)));
+    }
+}
+
+bool PrintWindow::markFromDialog(const std::string &keyword, const std::string &choice) {
+    host::PrintDialogHost &host = dialog_->host();
+    ppd_file_t *ppd = host.ppdFile();
+    // The reason is read before the request: a refused request leaves the marks as they are.
+    cups_option_t *conflicts = nullptr;
+    const int count = ppd ? cupsGetConflicts(ppd, keyword.c_str(), choice.c_str(), &conflicts) : 0;
+    QStringList against;
+    for (int i = 0; i < count; ++i) {
+        if (keyword == conflicts[i].name)
+            continue;
+        ppd_option_t *option = ppdFindOption(ppd, conflicts[i].name);
+        ppd_choice_t *other = option ? ppdFindChoice(option, conflicts[i].value) : nullptr;
+        against << tr("%1 “%2”").arg(option ? ppdText(option->text) : QString(conflicts[i].name),
+                                     other ? ppdText(other->text) : QString(conflicts[i].value));
+    }
+    cupsFreeOptions(count, conflicts);
+
+    if (host.willChangePPDOptionKeyValue(keyword, choice)) {
+        for (auto &panel : dialog_->panels())
+            panel->PPDOptionKeyValueDidChange(keyword, choice);
+        showStatus({}, false);
+        return true;
+    }
+    ppd_option_t *option = ppd ? ppdFindOption(ppd, keyword.c_str()) : nullptr;
+    ppd_choice_t *wanted = option ? ppdFindChoice(option, choice.c_str()) : nullptr;
+    const QString what = tr("%1 “%2”").arg(option ? ppdText(option->text) : fromStd(keyword),
+                                           wanted ? ppdText(wanted->text) : fromStd(choice));
+    if (host.lastMarkResult() == host::MarkResult::RaisesConflicts && !against.isEmpty())
+        showStatus(
+            tr("%1 cannot be chosen: it conflicts with %2.").arg(what, against.join(tr(" and "))),
+            true);
+    else if (host.lastMarkResult() == host::MarkResult::RaisesConflicts)
+        showStatus(tr("%1 cannot be chosen: it conflicts with the other settings.").arg(what),
+                   true);
+    else
+        showStatus(tr("%1 cannot be chosen on this printer.").arg(what), true);
+    return false;
+}
+
+void PrintWindow::paneRowChanged(int row) {
+    const int panes = dialog_ ? static_cast<int>(dialog_->panels().size()) : 0;
+    // Leaving a pane: it may refuse (an invalid entry it has already explained).
+    if (currentRow_ >= 1 && currentRow_ <= panes &&
+        !dialog_->panels()[static_cast<std::size_t>(currentRow_ - 1)]->shouldHide()) {
+        paneList_->blockSignals(true);
+        paneList_->setCurrentRow(currentRow_);
+        paneList_->blockSignals(false);
+        return;
+    }
+    currentRow_ = row;
+    help_->setEnabled(row >= 1 && row <= panes);
+    if (row == 0) {
+        syncOwnPageFromPPD();
+        pages_->setCurrentIndex(0);
+    } else if (row <= panes) {
+        dialog_->panels()[static_cast<std::size_t>(row - 1)]->willShow();
+        pages_->setCurrentIndex(row);
+    } else {
+        showSummary();
+        pages_->setCurrentIndex(pages_->count() - 1);
+    }
+}
+
+void PrintWindow::showSummary() {
+    summary_->clear();
+    auto *own = new QTreeWidgetItem(summary_, {tr("Copies & Pages")});
+    const host::DialogJobChoices choices = jobChoices();
+    new QTreeWidgetItem(own, {tr("Copies"), QString::number(choices.copies)});
+    new QTreeWidgetItem(own, {tr("Collated"), choices.collate ? tr("On") : tr("Off")});
+    new QTreeWidgetItem(own, {tr("Two-sided"), sides_->currentText()});
+    new QTreeWidgetItem(own, {tr("Pages per sheet"), QString::number(choices.numberUp)});
+    new QTreeWidgetItem(own, {tr("Paper size"), paperSize_->currentText()});
+    if (dialog_)
+        for (auto &panel : dialog_->panels()) {
+            const auto info = panel->summaryInfo();
+            auto *item = new QTreeWidgetItem(summary_, {fromStd(panel->panelName())});
+            if (!info)
+                continue;
+            for (const std::string &title : info->displayOrder) {
+                const auto value = info->values.find(title);
+                new QTreeWidgetItem(item, {fromStd(title), value == info->values.end()
+                                                               ? QString()
+                                                               : fromStd(value->second)});
+            }
+        }
+    summary_->expandAll();
+}
+
+host::DialogJobChoices PrintWindow::jobChoices() const {
+    host::DialogJobChoices choices;
+    choices.copies = copies_->value();
+    choices.collate = collate_->isChecked();
+    choices.sides = static_cast<host::Sides>(sides_->currentIndex() + 1);
+    choices.numberUp = numberUp_->currentData().toInt();
+    ppd_file_t *ppd = dialog_ ? dialog_->host().ppdFile() : nullptr;
+    if (ppd == nullptr) {
+        choices.media = paperSize_->currentData().toString().toStdString();
+    } else if (const ppd_choice_t *size = ppdFindMarkedChoice(ppd, "PageSize")) {
+        choices.media = size->choice;
+        if (choices.media == "Custom")
+            if (const ppd_size_t *custom = ppdPageSize(ppd, "Custom"))
+                choices.media = "Custom." + std::to_string(static_cast<int>(custom->width)) + "x" +
+                                std::to_string(static_cast<int>(custom->length));
+    }
+    return choices;
+}
+
+void PrintWindow::print() {
+    if (!dialog_ || currentQueue().isEmpty()) {
+        showStatus(tr("There is no printer to print to."), true);
+        return;
+    }
+    for (auto &panel : dialog_->panels())
+        if (!panel->shouldPrint()) {
+            showStatus(
+                tr("Not printed: the %1 pane stopped the job.").arg(fromStd(panel->panelName())),
+                true);
+            return;
+        }
+    for (auto &panel : dialog_->panels())
+        (void)panel->saveValuesAndReturnError();
+
+    const std::string queue = currentQueue().toStdString();
+    std::string error;
+    for (const Document &document : setup_.documents)
+        if (!CheckDocument(document.file, error)) {
+            showStatus(tr("Not printed: %1").arg(fromStd(error)), true);
+            return;
+        }
+    QList<int> jobs;
+    host::DialogJobChoices choices = jobChoices();
+    for (const Document &document : setup_.documents) {
+        choices.documentPages = CountDocumentPages(document.file);
+        const std::string options = host::DialogJobOptionString(
+            dialog_->host().ppdFile(), *dialog_->host().printSettings(), choices);
+        const int job = SubmitJob(queue, document.file, document.title, options, error);
+        if (job == 0) {
+            QString text = tr("Not printed: %1").arg(fromStd(error));
+            if (!jobs.isEmpty())
+                text += QLatin1Char(' ') + tr("(%n earlier document(s) were sent.)", "",
+                                              static_cast<int>(jobs.size()));
+            showStatus(text, true);
+            return;
+        }
+        jobs << job;
+    }
+    RememberLastUsedPrinter(queue);
+    QStringList ids;
+    for (const int job : jobs)
+        ids << QStringLiteral("%1-%2").arg(currentQueue()).arg(job);
+    showStatus(tr("Sent to %1: job %2.").arg(currentQueue(), ids.join(QStringLiteral(", "))),
+               false);
+    emit printed(jobs);
+}
+
+void PrintWindow::saveDefaults() {
+    if (!dialog_ || currentQueue().isEmpty()) {
+        showStatus(tr("There is no printer to save defaults for."), true);
+        return;
+    }
+    for (auto &panel : dialog_->panels())
+        (void)panel->saveValuesAndReturnError();
+    std::vector<std::string> leftOut;
+    const auto options = DefaultsToSave(
+        host::JobOptionString(dialog_->host().ppdFile(), *dialog_->host().printSettings()),
+        leftOut);
+    std::string error;
+    if (!SaveDefaults(currentQueue().toStdString(), options, error)) {
+        showStatus(fromStd(error), true);
+        return;
+    }
+    QString text = tr("Saved as the defaults of %1 for every application.").arg(currentQueue());
+    if (!leftOut.empty()) {
+        QStringList names;
+        for (const std::string &name : leftOut)
+            names << fromStd(name);
+        text += QLatin1Char(' ') +
+                tr("Left out, since it would be stored in the clear: %1.").arg(names.join(", "));
+    }
+    showStatus(text, false);
+}
+
+void PrintWindow::help() {
+    const int panes = dialog_ ? static_cast<int>(dialog_->panels().size()) : 0;
+    if (currentRow_ >= 1 && currentRow_ <= panes)
+        (void)dialog_->panels()[static_cast<std::size_t>(currentRow_ - 1)]->shouldShowHelp();
+}
+
+void PrintWindow::showStatus(const QString &text, bool error) {
+    status_->setStyleSheet(error ? QStringLiteral("color: #b00020;") : QString());
+    status_->setText(text);
+}
+
+void PrintWindow::addNotice(const QString &text) {
+    noticeLines_ << text;
+    notices_->setText(noticeLines_.join(QLatin1Char('\n')));
+    notices_->show();
+}
+
+// libcups gives a PPD's texts in UTF-8 whatever the file's encoding.
+QString PrintWindow::ppdText(const char *text) {
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+} // namespace qz::qzprint

@@ -1,0 +1,390 @@
+// The dialog as a user drives it: real Qt events (QTest) on the offscreen platform, a private
+// cupsd with queues on our PPD and without one, the real Features bundle and the real filter,
+// the captured job stream read back. Needs root (CUPS runs filters as lp from root-owned
+// folders) and the CUPS scheduler.
+#include "print_window.h"
+
+#include <document_fixture.h>
+#include <stored_form.h>
+
+#include <ui_qt.h>
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include <cups/cups.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <memory>
+
+using namespace qztest;
+namespace qp = qz::qzprint;
+
+namespace {
+
+const std::string kSource = QZ_SOURCE_DIR;
+const std::string kCupsd = kSource + "/scripts/private_cupsd.sh";
+const std::string kTicketPrefix = "com.tamsolin.qd.jt.printsettings.pdf.jp.";
+
+// Runs a program without a shell; its standard output into `out` when given. The exit status,
+// -1 when it could not run.
+int runProgram(const std::vector<std::string> &args, const std::string &out = "") {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!out.empty() && (std::freopen(out.c_str(), "wb", stdout) == nullptr ||
+                             std::freopen((out + ".log").c_str(), "wb", stderr) == nullptr))
+            _exit(127);
+        std::vector<char *> argv;
+        for (const std::string &a : args)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The pages of the PDF inside a job stream (qpdf reads from "%PDF-" on).
+int pdfPages(const std::string &stream) {
+    const auto start = stream.find("%PDF-");
+    if (start == std::string::npos)
+        return 0;
+    const auto end = stream.rfind("%%EOF");
+    const std::string pdfBytes =
+        stream.substr(start, end == std::string::npos ? std::string::npos : end + 5 - start);
+    QPDF pdf;
+    pdf.processMemoryFile("job", pdfBytes.data(), pdfBytes.size());
+    return static_cast<int>(QPDFPageDocumentHelper(pdf).getAllPages().size());
+}
+
+class QzprintTest : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (getuid() != 0 || access("/usr/sbin/cupsd", X_OK) != 0 ||
+            access("/usr/bin/lp", X_OK) != 0) {
+            skipReason_ = "needs root and the CUPS scheduler";
+            return;
+        }
+        dir_ = std::make_unique<TempFolder>();
+        // Everything CUPS's clients read or write stays in the test folder: the scheduler, the
+        // saved defaults (~/.cups/lpoptions), the last printer used.
+        setenv("CUPS_SERVER", (*dir_ / "cups.sock").c_str(), 1);
+        std::filesystem::create_directories(*dir_ / "client");
+        std::filesystem::create_directories(*dir_ / "home");
+        setenv("CUPS_SERVERROOT", (*dir_ / "client").c_str(), 1);
+        setenv("HOME", (*dir_ / "home").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (*dir_ / "home/.config").c_str(), 1);
+        // libcups reads the variables once per thread; a later suite's scheduler is set here.
+        cupsSetServer((*dir_ / "cups.sock").c_str());
+        // Key material for sealing passwords, as the driver settings file gives it.
+        writeFile(*dir_ / "qzdriver.conf",
+                  "seed1 = " + std::string(64, 'a') + "\nseed2 = " + std::string(64, 'b') +
+                      "\nseed3 = " + std::string(32, 'c') + "\nxspkey = ABCD\n");
+        setenv("QZ_DRIVER_CONF", (*dir_ / "qzdriver.conf").c_str(), 1);
+
+        if (!startScheduler()) {
+            skipReason_ = "private cupsd did not start";
+            return;
+        }
+        ASSERT_EQ(runProgram({"bash", kCupsd, "queue", dir_->path(), "c75f",
+                              kSource + "/resources/ppd/qz-office-c75f.ppd"}),
+                  0);
+        ASSERT_EQ(runProgram({"lpadmin", "-h", *dir_ / "cups.sock", "-p", "plain", "-E", "-v",
+                              "file://" + *dir_ / "out/plain.prn"}),
+                  0);
+        writePdf(*dir_ / "three.pdf", {kA4, kA4, kA4});
+        chmod(dir_->path().c_str(), 0755);
+    }
+    static bool startScheduler() {
+        started_ = runProgram({"bash", kCupsd, "start", dir_->path(), QZ_FILTER_PROGRAM}) == 0;
+        return started_;
+    }
+    static void TearDownTestSuite() {
+        if (started_)
+            runProgram({"bash", kCupsd, "stop", dir_->path()});
+        started_ = false;
+        dir_.reset();
+    }
+    void SetUp() override {
+        if (!skipReason_.empty())
+            GTEST_SKIP() << skipReason_;
+        if (!started_)
+            GTEST_SKIP() << "the scheduler is down";
+    }
+    void TearDown() override { window_.reset(); }
+
+    // Opens the dialog on `queue` with the given bundles for three.pdf and shows it.
+    qp::PrintWindow &open(const std::string &queue, std::vector<std::filesystem::path> bundles) {
+        qp::PrintWindowSetup setup;
+        setup.documents.push_back({*dir_ / "three.pdf", "three.pdf"});
+        setup.queue = queue;
+        setup.pluginPaths = std::move(bundles);
+        window_ = std::make_unique<qp::PrintWindow>(std::move(setup));
+        window_->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        return *window_;
+    }
+
+    template <class W> W *child(const QString &name) {
+        W *w = window_->findChild<W *>(name);
+        EXPECT_NE(w, nullptr) << name.toStdString();
+        return w;
+    }
+
+    // Opens the pop-up and clicks the item whose data (a PPD choice) or text is `item`.
+    static void choose(QComboBox *combo, const QString &item) {
+        ASSERT_NE(combo, nullptr);
+        int index = combo->findData(item);
+        if (index < 0)
+            index = combo->findText(item);
+        ASSERT_GE(index, 0) << item.toStdString();
+        combo->showPopup();
+        QAbstractItemView *view = combo->view();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+        const QRect rect = view->visualRect(view->model()->index(index, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+        QApplication::processEvents();
+    }
+
+    static void click(QWidget *button) {
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+
+    void typeNumber(QSpinBox *spin, const QString &number) {
+        ASSERT_NE(spin, nullptr);
+        spin->setFocus();
+        QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(spin, number);
+        QTest::keyClick(spin, Qt::Key_Tab);
+    }
+
+    // Clicks the pane list's row titled `title`.
+    void showPane(const QString &title) {
+        auto *list = child<QListWidget>("panes");
+        const auto items = list->findItems(title, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << title.toStdString();
+        const QRect rect = list->visualItemRect(items.front());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+        QApplication::processEvents();
+    }
+
+    // The pop-up of the shown pane that offers `itemText`.
+    QComboBox *paneCombo(const QString &itemText) {
+        for (QComboBox *combo : window_->findChildren<QComboBox *>())
+            if (combo->isVisible() && combo->findText(itemText) >= 0 &&
+                !combo->objectName().startsWith("ppd:") && combo->objectName() != "printer")
+                return combo;
+        ADD_FAILURE() << "no pop-up offers " << itemText.toStdString();
+        return nullptr;
+    }
+
+    QString status() { return child<QLabel>("status")->text(); }
+
+    // Waits until the queue is idle and returns what its device received.
+    static std::string jobStream(const std::string &queue) {
+        EXPECT_EQ(runProgram({"bash", kCupsd, "wait", dir_->path(), queue, "90"}), 0);
+        return readFile(*dir_ / ("out/" + queue + ".prn"));
+    }
+
+    static std::string jobList(const std::string &queue) {
+        const std::string out = *dir_ / "lpstat.out";
+        runProgram({"lpstat", "-h", *dir_ / "cups.sock", "-W", "all", "-o", queue}, out);
+        return readFile(out);
+    }
+
+    static inline std::unique_ptr<TempFolder> dir_;
+    static inline bool started_ = false;
+    static inline std::string skipReason_;
+    std::unique_ptr<qp::PrintWindow> window_;
+};
+
+TEST_F(QzprintTest, PrintsTwoSidedCopiesAndAFeaturesChoiceThroughCups) {
+    std::filesystem::remove(*dir_ / "out/c75f.prn");
+    open("c75f", {QZ_FEATURES_BUNDLE});
+    typeNumber(child<QSpinBox>("copies"), "2");
+    choose(child<QComboBox>("sides"), "Long-edge binding");
+    showPane("Printer Features");
+    choose(paneCombo("Thick"), "Thick");
+    showPane("Summary");
+    click(child<QPushButton>("print"));
+    EXPECT_TRUE(status().contains("c75f-")) << status().toStdString();
+
+    const std::string stream = jobStream("c75f");
+    for (const char *line : {"<Copies>2</Copies>", "<SheetCollate>Collated</SheetCollate>",
+                             "<Sides>TwoSidedLongEdge</Sides>", "<MediaKey>Thick1</MediaKey>",
+                             "DUPLEXTYPE=DUPLEX", "JOBCOPIES=2"})
+        EXPECT_NE(stream.find(line), std::string::npos) << line;
+    // CUPS pads a two-sided document to whole sheets.
+    EXPECT_EQ(pdfPages(stream), 4);
+}
+
+TEST_F(QzprintTest, APaneThatRefusesToPrintStopsTheJob) {
+    open("c75f", {QZ_FEATURES_BUNDLE, QZ_REFUSING_BUNDLE});
+    const std::string before = jobList("c75f");
+    typeNumber(child<QSpinBox>("copies"), "4");
+    click(child<QPushButton>("print"));
+    EXPECT_TRUE(status().contains("Refusing")) << status().toStdString();
+    EXPECT_EQ(jobList("c75f"), before) << "no job was created";
+    EXPECT_TRUE(window_->isVisible());
+    EXPECT_EQ(child<QSpinBox>("copies")->value(), 4);
+}
+
+// Two choices on the dialog's own page that the PPD forbids together: the second is refused,
+// put back, and the reason names the first.
+struct ConflictCase {
+    const char *name;
+    const char *firstWidget;
+    const char *firstChoice;
+    const char *secondWidget;
+    const char *secondChoice;
+    const char *reason;
+};
+
+class OwnPageConflict : public QzprintTest, public testing::WithParamInterface<ConflictCase> {};
+
+TEST_P(OwnPageConflict, IsRefusedWithItsReason) {
+    const ConflictCase &c = GetParam();
+    open("c75f", {}); // no panes: every PPD option is on the dialog's own page
+    choose(child<QComboBox>(c.firstWidget), c.firstChoice);
+    EXPECT_TRUE(status().isEmpty()) << status().toStdString();
+    auto *second = child<QComboBox>(c.secondWidget);
+    const QString before = second->currentData().toString();
+    choose(second, c.secondChoice);
+    EXPECT_EQ(second->currentData().toString(), before) << "the refused choice is put back";
+    EXPECT_TRUE(status().contains(c.reason)) << status().toStdString();
+    const ppd_choice_t *marked = ppdFindMarkedChoice(
+        window_->printDialog()->host().ppdFile(),
+        std::string(c.secondWidget).starts_with("ppd:") ? c.secondWidget + 4 : "PageSize");
+    ASSERT_NE(marked, nullptr);
+    EXPECT_EQ(QString(marked->choice), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Constraints, OwnPageConflict,
+    testing::Values(ConflictCase{"PaperSizeAgainstStaple", "ppd:QZStaple", "UpperLeftSinglePort",
+                                 "paperSize", "A5", "Staple “Upper Left”"},
+                    ConflictCase{"PunchAgainstTabPaper", "ppd:MediaType", "TabbedPaper",
+                                 "ppd:QZPunch", "Left", "Paper Type “Tab Paper”"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(QzprintTest, SavedDefaultsReachPlainLpWithoutClearPasswords) {
+    open("c75f", {QZ_FEATURES_BUNDLE});
+    showPane("Printer Features");
+    choose(paneCombo("Thick"), "Thick");
+    // The Account panes are not offered on this PPD; a passcode kept in the clear and a sealed
+    // password stand in for what they store.
+    const std::string sealedPlain = "s3cret";
+    std::array<std::uint8_t, 64> sealed{};
+    std::int32_t sealedLength = 0;
+    const std::array<std::uint8_t, 32> seed1 = [] {
+        std::array<std::uint8_t, 32> a;
+        a.fill(0xaa);
+        return a;
+    }();
+    const std::array<std::uint8_t, 32> seed2 = [] {
+        std::array<std::uint8_t, 32> a;
+        a.fill(0xbb);
+        return a;
+    }();
+    const std::array<std::uint8_t, 16> seed3 = [] {
+        std::array<std::uint8_t, 16> a;
+        a.fill(0xcc);
+        return a;
+    }();
+    ASSERT_EQ(Encode_Storage(std::span(reinterpret_cast<const std::uint8_t *>(sealedPlain.data()),
+                                       sealedPlain.size()),
+                             seed1, seed2, seed3, sealed, sealedLength),
+              0);
+    qz::FixedText<256> sealedText;
+    ASSERT_GT(SecBlobEnc_Base64_Encode(
+                  std::span(sealed.data(), static_cast<std::size_t>(sealedLength)), sealedText),
+              0);
+    auto *settings = window_->printDialog()->host().printSettings();
+    settings->set(kTicketPrefix + "PrintTypePasswordTicketKey", std::string("4711"), false);
+    settings->set(kTicketPrefix + "JBAUserPasswordTextEditTicket", std::string(sealedText.view()),
+                  false);
+
+    click(child<QPushButton>("saveDefaults"));
+    EXPECT_TRUE(status().contains("PrintTypePasswordTicketKey")) << status().toStdString();
+    const std::string lpoptions = readFile(*dir_ / "home/.cups/lpoptions");
+    EXPECT_NE(lpoptions.find("MediaType=ThickPaper"), std::string::npos) << "[" << lpoptions << "]";
+    EXPECT_NE(lpoptions.find(std::string(sealedText.view())), std::string::npos) << lpoptions;
+    EXPECT_EQ(lpoptions.find("4711"), std::string::npos) << "no passcode in the clear";
+    EXPECT_EQ(lpoptions.find("PrintTypePasswordTicketKey"), std::string::npos);
+    window_.reset();
+
+    std::filesystem::remove(*dir_ / "out/c75f.prn");
+    ASSERT_EQ(runProgram({"lp", "-d", "c75f", *dir_ / "three.pdf"}, *dir_ / "lp.out"), 0);
+    const std::string stream = jobStream("c75f");
+    EXPECT_NE(stream.find("Thick1"), std::string::npos) << "the saved paper type";
+    std::filesystem::remove(*dir_ / "home/.cups/lpoptions");
+}
+
+TEST_F(QzprintTest, QueueWithoutPPDAndABrokenModuleStillPrint) {
+    open("c75f", {QZ_BROKEN_BUNDLE, QZ_FEATURES_BUNDLE});
+    auto *panes = child<QListWidget>("panes");
+    EXPECT_EQ(panes->count(), 3) << "own page, Features, summary";
+    EXPECT_TRUE(child<QLabel>("notices")->text().contains("Broken.plugin"));
+
+    // Another printer: its PPD (none here) and the panes are offered again.
+    auto *printer = child<QComboBox>("printer");
+    ASSERT_EQ(printer->itemData(printer->currentIndex() + 1).toString(), "plain");
+    printer->setFocus();
+    QTest::keyClick(printer, Qt::Key_Down); // the next queue, as the arrow key picks it
+    QApplication::processEvents();
+    ASSERT_EQ(window_->currentQueue(), "plain");
+    const QString notices = child<QLabel>("notices")->text();
+    EXPECT_TRUE(notices.contains("Broken.plugin")) << notices.toStdString();
+    EXPECT_TRUE(notices.contains("no PPD")) << notices.toStdString();
+    EXPECT_EQ(panes->count(), 2) << "only the dialog's own pages";
+    EXPECT_EQ(window_->printDialog()->host().ppdFile(), nullptr);
+    click(child<QPushButton>("print"));
+    EXPECT_TRUE(status().contains("plain-")) << status().toStdString();
+    EXPECT_EQ(runProgram({"bash", kCupsd, "wait", dir_->path(), "plain", "90"}), 0);
+    EXPECT_NE(jobList("plain").find("plain-"), std::string::npos);
+}
+
+// Runs last in a whole-program run: the scheduler is stopped under the open dialog.
+TEST_F(QzprintTest, SchedulerDownShowsTheErrorAndKeepsTheValues) {
+    open("c75f", {QZ_FEATURES_BUNDLE});
+    typeNumber(child<QSpinBox>("copies"), "3");
+    choose(child<QComboBox>("sides"), "Short-edge binding");
+    ASSERT_EQ(runProgram({"bash", kCupsd, "stop", dir_->path()}), 0);
+    started_ = false;
+    click(child<QPushButton>("print"));
+    EXPECT_TRUE(status().startsWith("Not printed:")) << status().toStdString();
+    EXPECT_GT(status().size(), QString("Not printed: ").size()) << "CUPS's reason is shown";
+    EXPECT_TRUE(window_->isVisible());
+    EXPECT_EQ(child<QSpinBox>("copies")->value(), 3);
+    EXPECT_EQ(child<QComboBox>("sides")->currentText(), "Short-edge binding");
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    qz::platform::ui::QtToolkit kit;
+    qz::platform::ui::setApplicationToolkit(&kit);
+    const int status = RUN_ALL_TESTS();
+    qz::platform::ui::setApplicationToolkit(nullptr);
+    return status;
+}
