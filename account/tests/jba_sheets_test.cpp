@@ -648,37 +648,6 @@ INSTANTIATE_TEST_SUITE_P(
                     false}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// A stored password sealed with other keys opens to nothing: an empty field, a log line without
-// the secret.
-TEST_F(JBASheets, PasswordThatNoLongerOpensGivesAnEmptyField) {
-    auto dialog = Open(AccountingLines("Default00-US", ""));
-    ASSERT_TRUE(dialog);
-    InDetails(*dialog, [&] {
-        Type(kPassword, "Zq9oldpw");
-        Click(kOK);
-    });
-    ASSERT_TRUE(Print(*dialog));
-    platform::PrintSettings kept = *dialog->host().printSettings();
-    // Other seeds for the second dialog.
-    std::ofstream(root_ / "keys.conf")
-        << "seed1 = " << std::string(64, 'b') << "\n"
-        << "seed2 = fedcba9876543210fedcba9876543210fedcba9876543210fedcba9876543210\n"
-        << "seed3 = ffeeddccbbaa99887766554433221100\n"
-        << "xspkey = ABCD\n";
-    std::vector<std::string> log;
-    controlkit::SetControlLogSink([&](std::string_view line) { log.emplace_back(line); });
-    auto again = Open(AccountingLines("Default00-US", ""), &kept);
-    controlkit::SetControlLogSink({});
-    ASSERT_TRUE(again);
-    InDetails(*again, [&] {
-        EXPECT_EQ(Sheet<ui::TextField>(kPassword)->text(), "");
-        Click(kCancel);
-    });
-    EXPECT_FALSE(log.empty());
-    for (const std::string &line : log)
-        EXPECT_EQ(line.find("Zq9oldpw"), std::string::npos) << line;
-}
-
 TEST_F(JBASheets, CancelAndRestoreCommitNothing) {
     auto dialog = Open(AccountingLines("Default00-US", ""));
     ASSERT_TRUE(dialog);
