@@ -566,7 +566,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "The storage ID is too long or contains characters that cannot be used."},
         ValidationRow{"StorageIDWideBase", kNoMinimum, kStorageID, Wide(5), nullptr},
         ValidationRow{"StoragePasswordBelowMinimum", kBase, kStoragePassword, "123",
-                      "The password must be 4 to 12 digits."},
+                      "Enter 4 to 12 digits."},
         ValidationRow{"StoragePasswordNoMinimum", kNoMinimum, kStoragePassword, "1", nullptr}),
     [](const auto &info) { return std::string(info.param.name); });
 

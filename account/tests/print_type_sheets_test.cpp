@@ -198,19 +198,19 @@ const FieldCase kFieldCases[] = {
      "The document name can have up to 32 Latin characters and cannot be only spaces."},
     // Passcode.
     {"PasscodeThreeDigitsBelowTheMinimum", kType0, 0, kSecureItem, kSecurePasscode, Entry::Typed,
-     "123", "123", false, "Enter a passcode of 4 to 12 digits."},
+     "123", "123", false, "Enter 4 to 12 digits."},
     {"PasscodeFourDigitsPass", kType0, 0, kSecureItem, kSecurePasscode, Entry::Typed, "1234",
      "1234", false, nullptr},
     {"PasscodeThirteenthDigitRefused", kType0, 0, kSecureItem, kSecurePasscode, Entry::Typed,
      "1234567890123", "123456789012", true, nullptr},
     {"PasscodeLettersRefused", kType0, 0, kSecureItem, kSecurePasscode, Entry::Typed, "12a", "12",
-     true, "Enter a passcode of 4 to 12 digits."},
+     true, "Enter 4 to 12 digits."},
     {"PasscodeMinimumNoneKeepsOne", kType3, 0, kSecureItem, kSecurePasscode, Entry::Typed, "", "",
-     false, "Enter a passcode of 1 to 12 digits."},
+     false, "Enter 1 to 12 digits."},
     {"PasscodeVermollAttributeGivesSix", kVermoll, 0, kSecureItem, kSecurePasscode, Entry::Typed,
-     "12345", "12345", false, "Enter a passcode of 6 to 12 digits."},
+     "12345", "12345", false, "Enter 6 to 12 digits."},
     {"PasscodeVermollZeroStillNeedsOne", kVermollZero, 0, kSecureItem, kSecurePasscode,
-     Entry::Typed, "", "", false, "Enter a passcode of 1 to 12 digits."},
+     Entry::Typed, "", "", false, "Enter 1 to 12 digits."},
     // Mailbox.
     {"MailBoxZeroFails", kType0, 0, kMailBoxItem, kMailBoxNumber, Entry::Typed, "0", "0", false,
      "Enter a mailbox number from 1 to 100."},
@@ -472,7 +472,7 @@ TEST_F(PrintTypeSheets, WithoutTheMinimumOptionAShortPasscodeOnlyAlerts) {
     pane_ = AccountEnvironment::PrintTypePane(*dialog_);
     toolkit_.enqueueAlertAnswer(0);
     EXPECT_TRUE(pane_->shouldPrint());
-    EXPECT_EQ(LastAlert(), "Enter a passcode of 1 to 12 digits.");
+    EXPECT_EQ(LastAlert(), "Enter 1 to 12 digits.");
     EXPECT_EQ(Ticket(*dialog_, "PrintTypeTicketKey"), "2");
     EXPECT_TRUE(toolkit_.modalRuns().empty());
 }
@@ -484,7 +484,7 @@ TEST_F(PrintTypeSheets, VermollWithoutTheOptionOnlyAlerts) {
     pane_ = AccountEnvironment::PrintTypePane(*dialog_);
     toolkit_.enqueueAlertAnswer(0);
     EXPECT_TRUE(pane_->shouldPrint());
-    EXPECT_EQ(LastAlert(), "Enter a passcode of 6 to 12 digits.");
+    EXPECT_EQ(LastAlert(), "Enter 6 to 12 digits.");
     EXPECT_TRUE(toolkit_.modalRuns().empty());
 }
 
@@ -537,7 +537,7 @@ TEST_F(PrintTypeSheets, ValuesAndSummariesAcrossTwoOpenings) {
     summary = pane_->summaryInfo();
     EXPECT_EQ(summary->values["Passcode (4 to 12 digits)"],
               "\xEF\xBD\xA5\xEF\xBD\xA5\xEF\xBD\xA5\xEF\xBD\xA5\xEF\xBD\xA5\xEF\xBD\xA5");
-    EXPECT_EQ(summary->values["User Name"], "Taro");
+    EXPECT_EQ(summary->values["User ID"], "Taro");
     EXPECT_EQ(summary->values.count("Start Time"), 0u);
     toolkit_.enqueue("mailbox", [&] {
         EXPECT_EQ(InSheet<ui::TextField>(kMailBoxNumber)->text(), "7");
