@@ -417,7 +417,16 @@ TEST_F(RulesTest, ListExtWritesItsTicketOnlyWithAChangedChoice) {
     ASSERT_TRUE(dialog.pane().shouldPrint());
     EXPECT_EQ(dialog.text("SeparatorPageListTicket"), "<none>");
     dialog.page(1);
+    // A separator choice opens its page-list sheet; a list is given and confirmed.
+    kit_.enqueue("page list", [&] {
+        ui::Window *sheet = kit_.modalWindow();
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(ui::widget_cast<ui::TextField>(sheet->findByName("SepWindowPageEtxt"))
+                        ->replaceText("2"));
+        ASSERT_TRUE(ui::widget_cast<ui::Button>(sheet->findByName("SepWndOKPushButton"))->click());
+    });
     ASSERT_TRUE(dialog.list("QZIntSheet")->userSelectItem(2));
+    EXPECT_EQ(kit_.pendingSteps(), 0u);
     ASSERT_TRUE(dialog.mark("QZIntSheet", "None")); // taken back elsewhere; the row still wants MSI
     ASSERT_TRUE(dialog.pane().shouldPrint());
     EXPECT_EQ(dialog.marked("QZIntSheet"), "MSI");
