@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 extern char **environ;
@@ -72,43 +73,71 @@ std::string RunFilter(const fs::path &dir, const std::string &options, const fs:
     return text.str();
 }
 
-TEST(FeaturesToFilter, BookletCoverAndStapleReachTheJobTicket) {
-    ui::HeadlessToolkit kit;
-    ui::setApplicationToolkit(&kit);
-    char pattern[] = "/tmp/qz-features-filter-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path dir = pattern;
+// The Features pane on the full PPD through the host and the loaded bundle, a folder for one
+// filter run, and the run on the option string the host builds after the pane printed.
+class PaneToFilter : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ui::setApplicationToolkit(&kit_);
+        char pattern[] = "/tmp/qz-features-filter-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        std::string error;
+        auto host = host::PrintDialogHost::create("FeaturesQueue", kFullPPD, error);
+        ASSERT_TRUE(host) << error;
+        dialog_ = std::make_unique<host::PrintDialog>(std::move(host));
+        ASSERT_TRUE(dialog_->addBundle(QZ_FEATURES_BUNDLE, error)) << error;
+        ASSERT_EQ(dialog_->offerPanels(), 1u);
+    }
+    void TearDown() override {
+        fs::remove_all(dir_);
+        ui::setApplicationToolkit(nullptr);
+    }
 
-    std::string error;
-    auto host = host::PrintDialogHost::create("FeaturesQueue", kFullPPD, error);
-    ASSERT_TRUE(host) << error;
-    host::PrintDialog dialog(std::move(host));
-    ASSERT_TRUE(dialog.addBundle(QZ_FEATURES_BUNDLE, error)) << error;
-    ASSERT_EQ(dialog.offerPanels(), 1u);
-    platform::PDEPanel &pane = *dialog.panels().front();
-    (void)pane.supportedPPDOptionKeys();
-    ASSERT_TRUE(pane.restoreValuesAndReturnError());
-    pane.willShow();
-    ui::View *view = pane.panelView();
-    auto popup = [&](const char *name) {
-        return ui::widget_cast<ui::PopUpButton>(view->findByName(name));
-    };
+    platform::PDEPanel &pane() { return *dialog_->panels().front(); }
+    host::PrintDialogHost &host() { return dialog_->host(); }
+    // Opens the pane as the dialog does.
+    void Open() {
+        (void)pane().supportedPPDOptionKeys();
+        ASSERT_TRUE(pane().restoreValuesAndReturnError());
+        pane().willShow();
+    }
+    template <class W> W *find(const char *name) {
+        return ui::widget_cast<W>(pane().panelView()->findByName(name));
+    }
+    ui::PopUpButton *popup(const char *name) { return find<ui::PopUpButton>(name); }
+    // The option string after the pane printed; empty when it refused.
+    std::string Options() {
+        if (!pane().shouldPrint())
+            return {};
+        return host::JobOptionString(host().ppdFile(), *host().printSettings());
+    }
+    // The filter's stream for an A4 document of `pages` pages, "" when it failed.
+    std::string Job(const std::string &options, int pages) {
+        const fs::path input = dir_ / "in.pdf";
+        qztest::writePdf(input.string(), std::vector<std::pair<int, int>>(pages, qztest::kA4));
+        return RunFilter(dir_, options, input);
+    }
+
+    ui::HeadlessToolkit kit_;
+    fs::path dir_;
+    std::unique_ptr<host::PrintDialog> dialog_;
+};
+
+TEST_F(PaneToFilter, BookletCoverAndStapleReachTheJobTicket) {
+    Open();
     ui::PopUpButton *pages = popup("printFeatureGroupList");
     ASSERT_TRUE(pages->userSelectItem(2)); // Layout
     ASSERT_TRUE(popup("QZSignature")->userSelectItem(1));
-    ASSERT_TRUE(ui::widget_cast<ui::CheckBox>(view->findByName("BookletMarginCheckBox"))->click());
+    ASSERT_TRUE(find<ui::CheckBox>("BookletMarginCheckBox")->click());
     ASSERT_TRUE(pages->userSelectItem(1)); // Covers and Separators
     ASSERT_TRUE(popup("QZIntCoverSheet")->userSelectItem(1));
     ASSERT_TRUE(pages->userSelectItem(3)); // Finishing 1
     ASSERT_TRUE(popup("QZStaple")->userSelectItem(2));
-    ASSERT_TRUE(pane.shouldPrint());
 
-    const std::string options =
-        host::JobOptionString(dialog.host().ppdFile(), *dialog.host().printSettings());
+    const std::string options = Options();
     EXPECT_NE(options.find("QZSignature=\"LeftSig\""), std::string::npos) << options;
-    const fs::path input = dir / "in.pdf";
-    qztest::writePdf(input.string(), {qztest::kA4, qztest::kA4});
-    const std::string job = RunFilter(dir, options, input);
+    const std::string job = Job(options, 2);
     ASSERT_FALSE(job.empty()) << options;
     for (const char *line :
          {"<ImpositionTemplate>BookletSignature</ImpositionTemplate>",
@@ -116,52 +145,28 @@ TEST(FeaturesToFilter, BookletCoverAndStapleReachTheJobTicket) {
           "<MediaLocation>Tray1</MediaLocation>", "<Finishing>StapleTopRight</Finishing>",
           "<Finishing>BindLeftPortrait</Finishing>"})
         EXPECT_NE(job.find(line), std::string::npos) << line;
-    fs::remove_all(dir);
-    ui::setApplicationToolkit(nullptr);
 }
 
 // Thick paper and a staple chosen before the pane opens; saving to a mailbox holds both rows at
 // their defaults, so neither reaches the job ticket.
-class HeldRowsToFilter : public ::testing::TestWithParam<bool> {};
+class HeldRowsToFilter : public PaneToFilter, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(HeldRowsToFilter, MailboxPrintsMediaAndStapleAtTheirDefaults) {
     const bool mailbox = GetParam();
-    ui::HeadlessToolkit kit;
-    ui::setApplicationToolkit(&kit);
-    char pattern[] = "/tmp/qz-features-held-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path dir = pattern;
-
-    std::string error;
-    auto host = host::PrintDialogHost::create("FeaturesQueue", kFullPPD, error);
-    ASSERT_TRUE(host) << error;
-    host::PrintDialog dialog(std::move(host));
-    ASSERT_TRUE(dialog.addBundle(QZ_FEATURES_BUNDLE, error)) << error;
-    ASSERT_EQ(dialog.offerPanels(), 1u);
-    ASSERT_TRUE(dialog.host().willChangePPDOptionKeyValue("MediaType", "ThickPaper"));
-    ASSERT_TRUE(dialog.host().willChangePPDOptionKeyValue("QZStaple", "UpperRightSinglePort"));
+    ASSERT_TRUE(host().willChangePPDOptionKeyValue("MediaType", "ThickPaper"));
+    ASSERT_TRUE(host().willChangePPDOptionKeyValue("QZStaple", "UpperRightSinglePort"));
     if (mailbox)
-        dialog.host().printSettings()->set(
-            "com.tamsolin.qd.jt.printsettings.pdf.jp.PrintTypeTicketKey", std::string("5"), false);
-    platform::PDEPanel &pane = *dialog.panels().front();
-    (void)pane.supportedPPDOptionKeys();
-    ASSERT_TRUE(pane.restoreValuesAndReturnError());
-    pane.willShow();
-    ASSERT_TRUE(pane.shouldPrint());
-
-    const std::string options =
-        host::JobOptionString(dialog.host().ppdFile(), *dialog.host().printSettings());
-    const fs::path input = dir / "in.pdf";
-    qztest::writePdf(input.string(), {qztest::kA4});
-    const std::string job = RunFilter(dir, options, input);
+        host().printSettings()->set("com.tamsolin.qd.jt.printsettings.pdf.jp.PrintTypeTicketKey",
+                                    std::string("5"), false);
+    Open();
+    const std::string options = Options();
+    const std::string job = Job(options, 1);
     ASSERT_FALSE(job.empty()) << options;
     EXPECT_EQ(job.find("MediaKey") == std::string::npos, mailbox) << job;
     EXPECT_EQ(job.find("<MediaKey>Thick1</MediaKey>") != std::string::npos, !mailbox) << job;
     EXPECT_EQ(job.find("<Finishing>StapleTopRight</Finishing>") != std::string::npos, !mailbox)
         << job;
     EXPECT_EQ(job.find("Staple") == std::string::npos, mailbox) << job;
-    fs::remove_all(dir);
-    ui::setApplicationToolkit(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(PrintType, HeldRowsToFilter, ::testing::Bool(),
@@ -179,64 +184,40 @@ struct MarginCase {
     const char *expected; // null: no gutter creep line
 };
 
-class BookletMarginToFilter : public ::testing::TestWithParam<MarginCase> {};
+class BookletMarginToFilter : public PaneToFilter,
+                              public ::testing::WithParamInterface<MarginCase> {};
 
 TEST_P(BookletMarginToFilter, GutterCreep) {
     const MarginCase &c = GetParam();
-    ui::HeadlessToolkit kit;
-    ui::setApplicationToolkit(&kit);
-    char pattern[] = "/tmp/qz-features-margin-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path dir = pattern;
-    std::string error;
-    auto host = host::PrintDialogHost::create("FeaturesQueue", kFullPPD, error);
-    ASSERT_TRUE(host) << error;
-    host::PrintDialog dialog(std::move(host));
-    ASSERT_TRUE(dialog.addBundle(QZ_FEATURES_BUNDLE, error)) << error;
-    ASSERT_EQ(dialog.offerPanels(), 1u);
-    platform::PDEPanel &pane = *dialog.panels().front();
-    (void)pane.supportedPPDOptionKeys();
-    ASSERT_TRUE(pane.restoreValuesAndReturnError());
-    pane.willShow();
-    ui::View *view = pane.panelView();
-    ASSERT_TRUE(ui::widget_cast<ui::PopUpButton>(view->findByName("printFeatureGroupList"))
-                    ->userSelectItem(2));
-    ASSERT_TRUE(
-        ui::widget_cast<ui::PopUpButton>(view->findByName("QZSignature"))->userSelectItem(1));
-    ASSERT_TRUE(ui::widget_cast<ui::CheckBox>(view->findByName("BookletMarginCheckBox"))->click());
-    kit.enqueue("margin", [&] {
-        ui::Window *sheet = kit.modalWindow();
+    Open();
+    ASSERT_TRUE(popup("printFeatureGroupList")->userSelectItem(2));
+    ASSERT_TRUE(popup("QZSignature")->userSelectItem(1));
+    ASSERT_TRUE(find<ui::CheckBox>("BookletMarginCheckBox")->click());
+    kit_.enqueue("margin", [&] {
+        ui::Window *sheet = kit_.modalWindow();
         ASSERT_NE(sheet, nullptr);
-        const auto find = [&](const char *name) { return sheet->findByName(name); };
+        const auto in = [&](const char *name) { return sheet->findByName(name); };
         if (c.inches) {
-            ASSERT_TRUE(ui::widget_cast<ui::RadioButton>(find("BookletMarginEditWndInchesRadioBut"))
+            ASSERT_TRUE(ui::widget_cast<ui::RadioButton>(in("BookletMarginEditWndInchesRadioBut"))
                             ->click());
         }
         auto *field = ui::widget_cast<ui::TextField>(
-            find(c.inches ? "BookletMarginInchTextEdit" : "BookletMarginMMTextEdit"));
+            in(c.inches ? "BookletMarginInchTextEdit" : "BookletMarginMMTextEdit"));
         ASSERT_TRUE(field->replaceText(c.typed));
-        ASSERT_TRUE(ui::widget_cast<ui::Button>(find("BookletMarginWndOKPushButton"))->click());
+        ASSERT_TRUE(ui::widget_cast<ui::Button>(in("BookletMarginWndOKPushButton"))->click());
     });
-    ASSERT_TRUE(
-        ui::widget_cast<ui::Button>(view->findByName("pfBookletMarginSetupButton"))->click());
-    EXPECT_EQ(kit.modalWindow(), nullptr);
+    ASSERT_TRUE(find<ui::Button>("pfBookletMarginSetupButton")->click());
+    EXPECT_EQ(kit_.modalWindow(), nullptr);
     if (!c.marginOn) {
-        ASSERT_TRUE(
-            ui::widget_cast<ui::CheckBox>(view->findByName("BookletMarginCheckBox"))->click());
+        ASSERT_TRUE(find<ui::CheckBox>("BookletMarginCheckBox")->click());
     }
-    ASSERT_TRUE(pane.shouldPrint());
-    const std::string options =
-        host::JobOptionString(dialog.host().ppdFile(), *dialog.host().printSettings());
-    const fs::path input = dir / "in.pdf";
-    qztest::writePdf(input.string(), {qztest::kA4, qztest::kA4});
-    const std::string job = RunFilter(dir, options, input);
+    const std::string options = Options();
+    const std::string job = Job(options, 2);
     ASSERT_FALSE(job.empty()) << options;
     if (c.expected != nullptr)
         EXPECT_NE(job.find(c.expected), std::string::npos) << options;
     else
         EXPECT_EQ(job.find("ImpositionGutterCreepX"), std::string::npos) << options;
-    fs::remove_all(dir);
-    ui::setApplicationToolkit(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -248,12 +229,6 @@ INSTANTIATE_TEST_SUITE_P(
                       MarginCase{"MarginBoxOff", false, false, "12", nullptr}),
     [](const auto &info) { return std::string(info.param.name); });
 
-} // namespace
-} // namespace qz::features
-
-namespace qz::features {
-namespace {
-
 // The text between <element> and </element>; empty when the element is missing.
 std::string Element(const std::string &job, const std::string &element) {
     const std::size_t open = job.find("<" + element + ">");
@@ -263,50 +238,27 @@ std::string Element(const std::string &job, const std::string &element) {
     return job.substr(open, close - open);
 }
 
-TEST(FeaturesToFilter, CoverTraysAndSeparatorPageList) {
-    ui::HeadlessToolkit kit;
-    ui::setApplicationToolkit(&kit);
-    char pattern[] = "/tmp/qz-features-covers-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path dir = pattern;
-
-    std::string error;
-    auto host = host::PrintDialogHost::create("FeaturesQueue", kFullPPD, error);
-    ASSERT_TRUE(host) << error;
-    host::PrintDialog dialog(std::move(host));
-    ASSERT_TRUE(dialog.addBundle(QZ_FEATURES_BUNDLE, error)) << error;
-    ASSERT_EQ(dialog.offerPanels(), 1u);
-    platform::PDEPanel &pane = *dialog.panels().front();
-    (void)pane.supportedPPDOptionKeys();
-    ASSERT_TRUE(pane.restoreValuesAndReturnError());
-    pane.willShow();
-    ui::View *view = pane.panelView();
-    auto popup = [&](const char *name) {
-        return ui::widget_cast<ui::PopUpButton>(view->findByName(name));
-    };
+TEST_F(PaneToFilter, CoverTraysAndSeparatorPageList) {
+    Open();
     ASSERT_TRUE(popup("printFeatureGroupList")->userSelectItem(1)); // Covers and Separators
     ASSERT_TRUE(popup("QZIntCoverSheet")->userSelectItem(1));       // 1stTray
     ASSERT_TRUE(popup("QZIntBackCoverSheet")->userSelectItem(3));   // MSI
-    kit.enqueue("page list", [&] {
-        ui::Window *sheet = kit.modalWindow();
+    kit_.enqueue("page list", [&] {
+        ui::Window *sheet = kit_.modalWindow();
         ASSERT_NE(sheet, nullptr);
         ASSERT_TRUE(ui::widget_cast<ui::TextField>(sheet->findByName("SepWindowPageEtxt"))
                         ->replaceText("10, 5,2"));
         ASSERT_TRUE(ui::widget_cast<ui::Button>(sheet->findByName("SepWndOKPushButton"))->click());
     });
     ASSERT_TRUE(popup("QZIntSheet")->userSelectItem(1));
-    ASSERT_EQ(kit.pendingSteps(), 0u);
-    ASSERT_TRUE(pane.shouldPrint());
+    ASSERT_EQ(kit_.pendingSteps(), 0u);
 
-    const std::string options =
-        host::JobOptionString(dialog.host().ppdFile(), *dialog.host().printSettings());
+    const std::string options = Options();
     for (const char *option :
          {"QZIntCoverSheet=\"1stTray\"", "QZIntBackCoverSheet=\"MSI\"", "QZIntSheet=\"1stTray\"",
           "com.tamsolin.qd.jt.printsettings.pdf.jp.SeparatorPageTicket=\"2 5 10\""})
         EXPECT_NE(options.find(option), std::string::npos) << option << " in " << options;
-    const fs::path input = dir / "in.pdf";
-    qztest::writePdf(input.string(), {qztest::kA4, qztest::kA4});
-    const std::string job = RunFilter(dir, options, input);
+    const std::string job = Job(options, 2);
     ASSERT_FALSE(job.empty()) << options;
     EXPECT_NE(Element(job, "CoverFront").find("<MediaLocation>Tray1</MediaLocation>"),
               std::string::npos)
@@ -314,8 +266,6 @@ TEST(FeaturesToFilter, CoverTraysAndSeparatorPageList) {
     EXPECT_NE(Element(job, "CoverBack").find("<MediaLocation>ManualTray</MediaLocation>"),
               std::string::npos)
         << job;
-    fs::remove_all(dir);
-    ui::setApplicationToolkit(nullptr);
 }
 
 } // namespace
