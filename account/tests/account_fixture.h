@@ -6,6 +6,7 @@
 #include <bundle.h>
 #include <dialog_host.h>
 #include <help_viewer.h>
+#include <identity.h>
 #include <preferences.h>
 #include <system_version.h>
 #include <ui_headless.h>
@@ -162,6 +163,37 @@ class AccountEnvironment : public ::testing::Test {
 
     platform::ui::HeadlessToolkit toolkit_;
     std::filesystem::path root_;
+};
+
+// The accounting tests' user is an administrator unless a case says otherwise. Root always
+// counts, so as root the standard user is nobody's real user id (the effective one stays root,
+// to come back).
+class AdministratorEnvironment : public AccountEnvironment {
+  protected:
+    void SetUp() override {
+        AccountEnvironment::SetUp();
+        SetAdministrator(true);
+    }
+    void TearDown() override {
+        platform::setAdministratorGroup("");
+        if (geteuid() == 0) {
+            EXPECT_EQ(setresuid(0, -1, -1), 0);
+        }
+        AccountEnvironment::TearDown();
+    }
+
+    static void SetAdministrator(bool admin) {
+        if (geteuid() == 0) {
+            const auto nobody = platform::lookupUser("nobody");
+            ASSERT_TRUE(nobody);
+            ASSERT_EQ(setresuid(admin ? 0 : nobody->uid, -1, -1), 0);
+        }
+        const auto user = platform::realUserName();
+        const auto record = user ? platform::lookupUser(*user) : std::nullopt;
+        const auto group = record ? platform::lookupGroup(record->primaryGroup) : std::nullopt;
+        ASSERT_TRUE(group);
+        platform::setAdministratorGroup(admin ? group->name : "qz-no-such-group-xyz");
+    }
 };
 
 } // namespace qz::account::test

@@ -55,34 +55,8 @@ std::string AccountingLines(std::string_view settings, std::string_view defaultC
     return lines;
 }
 
-class JBAPaneThroughHost : public AccountEnvironment {
+class JBAPaneThroughHost : public AdministratorEnvironment {
   protected:
-    void SetUp() override {
-        AccountEnvironment::SetUp();
-        SetAdministrator(true);
-    }
-    void TearDown() override {
-        platform::setAdministratorGroup("");
-        if (geteuid() == 0) {
-            EXPECT_EQ(setresuid(0, -1, -1), 0);
-        }
-        AccountEnvironment::TearDown();
-    }
-
-    // The test's user is or is not in the administrator group. Root always counts, so as root
-    // the standard user is nobody's real user id (the effective one stays root, to come back).
-    static void SetAdministrator(bool admin) {
-        if (geteuid() == 0) {
-            const auto nobody = platform::lookupUser("nobody");
-            ASSERT_TRUE(nobody);
-            ASSERT_EQ(setresuid(admin ? 0 : nobody->uid, -1, -1), 0);
-        }
-        const auto user = platform::realUserName();
-        const auto record = user ? platform::lookupUser(*user) : std::nullopt;
-        const auto group = record ? platform::lookupGroup(record->primaryGroup) : std::nullopt;
-        ASSERT_TRUE(group);
-        platform::setAdministratorGroup(admin ? group->name : "qz-no-such-group-xyz");
-    }
     // Before 10.7 the store is the preference files; from 10.7 the job's print settings.
     static void SetBeforeLion(bool before) {
         platform::setSystemReleaseText(before ? "10.8.0" : "");

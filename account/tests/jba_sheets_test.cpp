@@ -83,35 +83,16 @@ std::string DeviceForm(std::string_view password) {
     return out;
 }
 
-class JBASheets : public AccountEnvironment {
+class JBASheets : public AdministratorEnvironment {
   protected:
     void SetUp() override {
-        AccountEnvironment::SetUp();
+        AdministratorEnvironment::SetUp();
         toolkit_.setFailureHandler(
             [](std::string_view description) { ADD_FAILURE() << description; });
-        SetAdministrator(true);
     }
     void TearDown() override {
         EXPECT_EQ(toolkit_.pendingSteps(), 0u);
-        platform::setAdministratorGroup("");
-        if (geteuid() == 0) {
-            EXPECT_EQ(setresuid(0, -1, -1), 0);
-        }
-        AccountEnvironment::TearDown();
-    }
-
-    // As root the standard user is nobody's real user id (root always counts as administrator).
-    static void SetAdministrator(bool admin) {
-        if (geteuid() == 0) {
-            const auto nobody = platform::lookupUser("nobody");
-            ASSERT_TRUE(nobody);
-            ASSERT_EQ(setresuid(admin ? 0 : nobody->uid, -1, -1), 0);
-        }
-        const auto user = platform::realUserName();
-        const auto record = user ? platform::lookupUser(*user) : std::nullopt;
-        const auto group = record ? platform::lookupGroup(record->primaryGroup) : std::nullopt;
-        ASSERT_TRUE(group);
-        platform::setAdministratorGroup(admin ? group->name : "qz-no-such-group-xyz");
+        AdministratorEnvironment::TearDown();
     }
 
     std::unique_ptr<host::PrintDialog> Open(std::string_view lines,
