@@ -13,7 +13,6 @@
 #include <app_environment.h>
 #include <base_control_services.h>
 
-#include <regex>
 #include <sstream>
 
 extern char **environ;
@@ -319,10 +318,18 @@ TEST_F(ThroughTheFilter, MailBoxPrintSendsTheNumberAndASealedPassword) {
     EXPECT_NE(options.find("PrintTypeTicketKey=\"5\""), std::string::npos) << options;
     EXPECT_NE(options.find("PrintTypeMBNTicketKey=\"7\""), std::string::npos) << options;
     EXPECT_EQ(options.find("4321"), std::string::npos) << options;
-    const std::regex sealed("PrintTypeMBNPasswordTicketKey=\"?([A-Za-z0-9+/=]+)");
-    std::smatch match;
-    ASSERT_TRUE(std::regex_search(options, match, sealed)) << options;
-    EXPECT_EQ(Opened(match[1]), "4321");
+    // The sealed form: the Base64 text after the key (quoted or not).
+    const std::string key = "PrintTypeMBNPasswordTicketKey=";
+    std::size_t at = options.find(key);
+    ASSERT_NE(at, std::string::npos) << options;
+    at += key.size();
+    if (at < options.size() && options[at] == '"')
+        ++at;
+    const std::size_t end = options.find_first_not_of(
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=", at);
+    const std::string sealed = options.substr(at, end == std::string::npos ? end : end - at);
+    ASSERT_FALSE(sealed.empty()) << options;
+    EXPECT_EQ(Opened(sealed), "4321");
     const std::string stream = RunFilter(ppd, "Report", options);
     EXPECT_NE(stream.find("%PDF"), std::string::npos);
 }
