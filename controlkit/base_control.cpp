@@ -119,8 +119,8 @@ void DataBlock::setText(std::string_view text) {
     clear();
     if (bytes_.empty())
         return;
-    const std::size_t n = std::min(text.size(), bytes_.size() - 1);
-    std::memcpy(bytes_.data(), text.data(), n);
+    // copy() is safe for an empty view whose data() is null; memcpy is not.
+    text.copy(reinterpret_cast<char *>(bytes_.data()), std::min(text.size(), bytes_.size() - 1));
 }
 
 void DataBlock::copyFrom(const void *from, std::size_t size) {

@@ -224,8 +224,7 @@ bool PFInchMMTextEditCtrl::IsNumberValid(std::string_view text) {
 }
 
 void PFInchMMTextEditCtrl::SetScreenText(std::string_view text) {
-    const std::size_t size = std::min<std::size_t>(text.size(), sizeof uiText_ - 1);
-    std::memcpy(uiText_, text.data(), size);
+    const std::size_t size = text.copy(uiText_, sizeof uiText_ - 1);
     uiText_[size] = '\0';
     if (DataBlock *ui = GetValueFromUIDataBlk())
         ui->setText(text);
