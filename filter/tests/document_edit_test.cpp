@@ -243,7 +243,9 @@ TEST_F(RewriteTest, RasterPagesLookAsTheirPagesDid) {
                             QPDFObjectHandle::newFromRectangle(
                                 {box.llx - 30, box.lly - 50, box.urx - 30, box.ury - 50}));
         }
-        QPDFWriter w(pdf, (dir_ / "in.pdf").c_str());
+        // The writer keeps the file name's pointer until write(): the path must outlive it.
+        const std::string input = (dir_ / "in.pdf").string();
+        QPDFWriter w(pdf, input.c_str());
         w.write();
     }
     ASSERT_EQ(rewrite(dir_ / "in.pdf", "QZPDFRasterizedMode=true"), 1);
