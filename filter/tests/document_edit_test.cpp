@@ -244,7 +244,7 @@ TEST_F(RewriteTest, RasterPagesLookAsTheirPagesDid) {
                                 {box.llx - 30, box.lly - 50, box.urx - 30, box.ury - 50}));
         }
         // The writer keeps the file name's pointer until write(): the path must outlive it.
-        const std::string input = (dir_ / "in.pdf").string();
+        const std::string input = dir_ / "in.pdf";
         QPDFWriter w(pdf, input.c_str());
         w.write();
     }
