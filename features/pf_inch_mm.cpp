@@ -67,7 +67,7 @@ bool CheckInchMMText(std::string_view text, const InchMMTextRule &rule, std::int
     if (filter != nullptr && !controlkit::validateInput(text, filter))
         return false;
     if (rule.decimal) {
-        if (text.starts_with('.') || text.ends_with('.'))
+        if (text.starts_with('.') || (!rule.pointMayEnd && text.ends_with('.')))
             return false;
         const std::size_t point = text.find('.');
         if (point != std::string_view::npos) {
@@ -267,7 +267,8 @@ int PFInchMMTextEditCtrl::Update() {
     std::string text = TextFromSteps(*steps);
     text.resize(std::min<std::size_t>(text.size(), GetEditMaxLength()));
     ShowScreenText(text);
-    if (PFInchMMLittleArrowControl *stepper = GetLittleArrayForNumberEdit())
+    if (PFInchMMLittleArrowControl *stepper = GetLittleArrayForNumberEdit();
+        stepper != nullptr && StepperFollowsOtherUnit())
         stepper->FollowValue(*steps);
     return 0;
 }
@@ -361,8 +362,8 @@ int PFInchMMTextEditCtrl::GetSummaryText(controlkit::SummaryDictionary *dictiona
     const DataBlock *data = GetControlBlkPtr();
     const std::string_view text = data != nullptr ? data->text() : std::string_view{};
     const std::string unit = summary_.unitLabel ? summary_.unitLabel() : std::string();
-    std::string value(text);
-    if (!text.empty() && !unit.empty())
+    std::string value = SummaryValue(text);
+    if (!value.empty() && !unit.empty())
         value += " " + unit;
     const std::string title = LocalizedString(bundle_, titleKey_);
     (*dictionary)[title] = value;
@@ -513,6 +514,20 @@ bool PFInchMMRadioButton::UIEventHandler() {
             if (ui::ToggleButton *button = controlkit::ToggleButtonOf(*other))
                 button->setState(1 - stored);
     return true;
+}
+
+int UnitDisplayStyle(const controlkit::BaseControl *mm, const controlkit::BaseControl *inch) {
+    if (mm == nullptr || inch == nullptr)
+        return -1;
+    const DataBlock *mmData = const_cast<BaseControl *>(mm)->GetControlBlkPtr();
+    const DataBlock *inchData = const_cast<BaseControl *>(inch)->GetControlBlkPtr();
+    const int mmValue = mmData != nullptr ? mmData->number() : 0;
+    const int inchValue = inchData != nullptr ? inchData->number() : 0;
+    if (inchValue == 1 && mmValue == 0)
+        return 0;
+    if (inchValue == 0 && mmValue == 1)
+        return 1;
+    return -1;
 }
 
 // --- Members of the margin sheets ---------------------------------------------------------------

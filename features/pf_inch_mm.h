@@ -35,6 +35,7 @@ struct InchMMTextRule {
     int digitsAfterPoint = 0;       // when > 0: exactly that many after a point
     std::size_t minLengthPoint = 0; // a text with a point is at least this long
     int scale = 1;                  // steps per unit: 1 reads the text as an integer (atoi)
+    bool pointMayEnd = false;       // a trailing "." is accepted
 };
 
 // The text as internal steps: scale 1 by atoi rules, otherwise the decimal number times the
@@ -151,9 +152,16 @@ class PFInchMMTextEditCtrl : public controlkit::TextEditCtrl {
         return std::nullopt;
     }
     [[nodiscard]] virtual const InchMMTextRule &Rule() const;
+    // Whether the stepper takes the value a hidden field follows (the margin sheets: the value
+    // the filter reads must agree with the text).
+    [[nodiscard]] virtual bool StepperFollowsOtherUnit() const { return true; }
 
   protected:
     [[nodiscard]] virtual std::shared_ptr<PFInchMMTextEditFormatter> MakeFormatter();
+    // The summary's value for the stored text.
+    [[nodiscard]] virtual std::string SummaryValue(std::string_view stored) const {
+        return std::string(stored);
+    }
     [[nodiscard]] bool IsShownField() const;
 
     std::int32_t minimum_ = 0;
@@ -221,6 +229,10 @@ class PFInchMMRadioButton : public controlkit::RadioButton {
   private:
     ControlList validateList_;
 };
+
+// 0: inches, 1: millimetres, -1: neither or both (the radio buttons' stored values).
+[[nodiscard]] int UnitDisplayStyle(const controlkit::BaseControl *mm,
+                                   const controlkit::BaseControl *inch);
 
 // --- Members of the margin sheets -------------------------------------------------------------
 
