@@ -1095,7 +1095,7 @@ void PFTrimmerSheet::AddQuantity(ui::InterfaceFile &nib, std::string_view object
                         fieldTitleKey);
     PrintFeaturesPDE *pane = GetPane();
     const PFInchMMTextEditCtrl::SummarySource summary{
-        [pane] { return pane != nullptr && pane->IsTrimmer(); },
+        [pane] { return pane != nullptr && pane->IsTrimmerBoolean() && pane->IsTrimmer(); },
         [pane, this]() -> std::string {
             if (pane == nullptr)
                 return {};
