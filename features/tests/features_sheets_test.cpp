@@ -639,6 +639,8 @@ TEST_F(TrimmingTest, ThreeEdgeMarginsAndTickets) {
     // The shared keys hold the three-edge sheet's width (written last).
     EXPECT_EQ(dialog.text(Ticket("TrimmerMMTextEditTicket")), "35");
     EXPECT_EQ(dialog.text(Ticket("TrimmerAdjustMMSizeTicket")), "-15");
+    EXPECT_EQ(dialog.text(Ticket("TrimmerHeightMMSizeTicket")), "1900");
+    EXPECT_EQ(dialog.text(Ticket("TrimmerWidthMMSizeTicket")), "1450");
 
     // Read back: the adjustment from its own amount.
     Dialog second(dialog.host().printSettings());
@@ -669,6 +671,7 @@ struct SampleCase {
     double dialogHeight;
     const char *mmLabel;
     const char *okAlert; // nullptr: accepted
+    const char *summary; // the cutting size's summary entry after OK
 };
 
 class TrimmingSampleTest : public TrimmingTest, public ::testing::WithParamInterface<SampleCase> {};
@@ -689,18 +692,23 @@ TEST_P(TrimmingSampleTest, RangeFromThePaperAndTheCheckOnOK) {
     });
     EXPECT_EQ(kit_.modalWindow(), nullptr);
     EXPECT_TRUE(dialog.pane()->shouldPrint());
+    ASSERT_TRUE(dialog.pane()->saveValuesAndReturnError());
+    const std::optional<platform::PDESummaryInfo> summary = dialog.pane()->summaryInfo();
+    ASSERT_TRUE(summary);
+    const auto entry = summary->values.find("Cutting Size");
+    EXPECT_EQ(entry != summary->values.end() ? entry->second : "<none>", c.summary);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Papers, TrimmingSampleTest,
     ::testing::Values(SampleCase{"DialogPaperClamped", "nopagesize.ppd", 2, 1400,
-                                 "Cutting size (224.0 - 242.0 mm):", nullptr},
+                                 "Cutting size (224.0 - 242.0 mm):", nullptr, "236.0 mm"},
                       SampleCase{"AsymmetricMargins", "asymmetric.ppd", 2, 0,
-                                 "Cutting size (128.5 - 146.5 mm):", nullptr},
+                                 "Cutting size (128.5 - 146.5 mm):", nullptr, "140.5 mm"},
                       // No B4 page size: lengths 0, every value refused, nothing crashes.
-                      SampleCase{
-                          "BookletSizeMissing", "sigsize-missing.ppd", 2, 0,
-                          "Cutting size (-20.0 - -2.0 mm):", "Enter a value from -20.0 to -2.0."}),
+                      SampleCase{"BookletSizeMissing", "sigsize-missing.ppd", 2, 0,
+                                 "Cutting size (-20.0 - -2.0 mm):",
+                                 "Enter a value from -20.0 to -2.0.", "-8.0 mm"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace trimming
