@@ -625,7 +625,10 @@ TEST_F(TrimmingTest, ThreeEdgeMarginsAndTickets) {
         ASSERT_TRUE(type("TrimmerHeightMMTextEdit", "197.9"));
         ASSERT_TRUE(type("TrimmerAdjustMMTextEdit", "0.1"));
         click("TrimmerTopLowerWndOKPushButton", true);
-        EXPECT_EQ(alertTexts(), std::vector<std::string>{"Enter a value from 182.0 to 197.9."});
+        EXPECT_EQ(alertTexts(),
+                  std::vector<std::string>{"The margins left at the top and bottom cannot "
+                                           "be trimmed. Enter a height from 182.0 to "
+                                           "197.9."});
         EXPECT_EQ(kit_.focusedWidget(), inSheet<ui::TextField>("TrimmerHeightMMTextEdit"));
         ASSERT_NE(kit_.modalWindow(), nullptr);
         ASSERT_TRUE(type("TrimmerAdjustMMTextEdit", "-1.5"));
