@@ -166,29 +166,40 @@ double AdjustTrimmerBaseWidth(ppd_file_t *ppd, double length) {
     return FromTable(kWidthRows, length, RegionIsInch(ppd) ? 792 : 842);
 }
 
-void GetPaperSizeWhenPrintDefaultOrFromTrayX(const PrintSource &source, double &width,
-                                             double &height) {
+bool GetPaperSizeFromDestinationPaperSize(const PrintSource &source, double &width,
+                                          double &height) {
     width = 0;
     height = 0;
-    if (const ppd_choice_t *page = Marked(source.ppd, "PageSize")) {
-        // GetPaperSizeFromDestinationPaperSize
-        ppd_size_t *size = ppdPageSize(source.ppd, page->choice);
-        if (size == nullptr)
-            return;
-        if (std::string_view(size->name) == "Custom") {
-            SizeFromMappingName(source.settings, width, height);
-            return;
-        }
-        width = size->width;
-        height = size->length;
-        return;
+    const ppd_choice_t *page = Marked(source.ppd, "PageSize");
+    if (page == nullptr)
+        return false;
+    ppd_size_t *size = ppdPageSize(source.ppd, page->choice);
+    if (size == nullptr)
+        return true;
+    if (std::string_view(size->name) == "Custom") {
+        SizeFromMappingName(source.settings, width, height);
+        return true;
     }
-    // GetPaperSizeFromPrintDialogPaperSize
+    width = size->width;
+    height = size->length;
+    return true;
+}
+
+void GetPaperSizeFromPrintDialogPaperSize(const PrintSource &source, double &width,
+                                          double &height) {
+    width = 0;
+    height = 0;
     platform::PMRect paper;
     if (platform::PMGetUnadjustedPaperRect(source.pageFormat, &paper) != platform::kPMNoError)
         return;
     height = std::min(paper.bottom - paper.top, 1383.3);
     width = std::min(paper.right - paper.left, 935.44);
+}
+
+void GetPaperSizeWhenPrintDefaultOrFromTrayX(const PrintSource &source, double &width,
+                                             double &height) {
+    if (!GetPaperSizeFromDestinationPaperSize(source, width, height))
+        GetPaperSizeFromPrintDialogPaperSize(source, width, height);
 }
 
 void FindTrimmerPaperLengths(const PrintSource &source, bool threeEdge, PaperLengths &lengths) {
@@ -782,11 +793,13 @@ QuantityRecord RecordOf(int quantity) {
 TrimmerQuantityRecords StaticRecords(int quantity) {
     const QuantityRecord r = RecordOf(quantity);
     TrimmerQuantityRecords records;
-    records.mmIni = TextIniData{"0.0", r.mmDefault, 1, 5};
-    records.inchIni = TextIniData{"0.00", r.inchDefault, 1, r.inchMaxLength};
+    records.m_TrimmerMMIniData = TextIniData{"0.0", r.mmDefault, 1, 5};
+    records.m_TrimmerInchIniData = TextIniData{"0.00", r.inchDefault, 1, r.inchMaxLength};
     records.range = {{0, 9999}, {0, 99}};
-    records.mmStepperIni = StepperIniData{0, std::atoi(r.mmDefault), 0, 0, 9999, 1};
-    records.inchStepperIni = StepperIniData{0, std::atoi(r.inchDefault), 0, 0, 99, 1};
+    records.m_TrimmerLittleArrowMMIniData =
+        StepperIniData{0, std::atoi(r.mmDefault), 0, 0, 9999, 1};
+    records.m_TrimmerLittleArrowInchIniData =
+        StepperIniData{0, std::atoi(r.inchDefault), 0, 0, 99, 1};
     return records;
 }
 
@@ -933,7 +946,7 @@ const TrimmerQuantityControls *PFTrimmerSheet::ControlsOf(int quantity) const {
 
 std::int32_t PFTrimmerSheet::MMStepperDefault(int quantity) const {
     return records_[Slot(std::clamp(quantity, int(kCutting), int(kAdjust)))]
-        .mmStepperIni.defaultValue;
+        .m_TrimmerLittleArrowMMIniData.defaultValue;
 }
 
 void PFTrimmerSheet::GetTrimmerPaperSize() {
@@ -948,10 +961,10 @@ void PFTrimmerSheet::UpdateTrimmerIniDate() {
         r.range = q == kHeight   ? HeightRange(lengths_.shortSide)
                   : q == kAdjust ? AdjustRange()
                                  : CuttingRange(lengths_.longSide);
-        r.mmStepperIni.minimum = r.range.mm.minimum;
-        r.mmStepperIni.maximum = r.range.mm.maximum;
-        r.inchStepperIni.minimum = r.range.inch.minimum;
-        r.inchStepperIni.maximum = r.range.inch.maximum;
+        r.m_TrimmerLittleArrowMMIniData.minimum = r.range.mm.minimum;
+        r.m_TrimmerLittleArrowMMIniData.maximum = r.range.mm.maximum;
+        r.m_TrimmerLittleArrowInchIniData.minimum = r.range.inch.minimum;
+        r.m_TrimmerLittleArrowInchIniData.maximum = r.range.inch.maximum;
     }
 }
 
@@ -965,13 +978,13 @@ void PFTrimmerSheet::ReInitializeCtrl() {
         if (c.inchLabel != nullptr)
             (void)c.inchLabel->InitializeTitle(bundle);
         if (c.mmField != nullptr)
-            c.mmField->ReInitializewithIniData(&r.mmIni, r.range.mm);
+            c.mmField->ReInitializewithIniData(&r.m_TrimmerMMIniData, r.range.mm);
         if (c.inchField != nullptr)
-            c.inchField->ReInitializewithIniData(&r.inchIni, r.range.inch);
+            c.inchField->ReInitializewithIniData(&r.m_TrimmerInchIniData, r.range.inch);
         if (c.mmStepper != nullptr)
-            c.mmStepper->ReInitializeWithIniData(&r.mmStepperIni);
+            c.mmStepper->ReInitializeWithIniData(&r.m_TrimmerLittleArrowMMIniData);
         if (c.inchStepper != nullptr)
-            c.inchStepper->ReInitializeWithIniData(&r.inchStepperIni);
+            c.inchStepper->ReInitializeWithIniData(&r.m_TrimmerLittleArrowInchIniData);
     }
 }
 
@@ -1088,11 +1101,12 @@ void PFTrimmerSheet::AddQuantity(ui::InterfaceFile &nib, std::string_view object
         inch = std::make_unique<PFTrimmerInchesTextEditCtrl>(this);
     }
     const TextEditFilterData *filter = quantity == kAdjust ? &kAdjustFilter : &kTrimmerFilter;
-    mm->CreateControl(nib.findByName(o + "MMTextEdit"), &r.mmIni, &l.mmFieldInfo, &kMMTextAccess,
-                      filter, r.range.mm.minimum, r.range.mm.maximum, fieldTitleKey);
-    inch->CreateControl(nib.findByName(o + "InchTextEdit"), &r.inchIni, &l.inchFieldInfo,
-                        &kInchTextAccess, filter, r.range.inch.minimum, r.range.inch.maximum,
-                        fieldTitleKey);
+    mm->CreateControl(nib.findByName(o + "MMTextEdit"), &r.m_TrimmerMMIniData, &l.mmFieldInfo,
+                      &kMMTextAccess, filter, r.range.mm.minimum, r.range.mm.maximum,
+                      fieldTitleKey);
+    inch->CreateControl(nib.findByName(o + "InchTextEdit"), &r.m_TrimmerInchIniData,
+                        &l.inchFieldInfo, &kInchTextAccess, filter, r.range.inch.minimum,
+                        r.range.inch.maximum, fieldTitleKey);
     PrintFeaturesPDE *pane = GetPane();
     const PFInchMMTextEditCtrl::SummarySource summary{
         [pane] { return pane != nullptr && pane->IsTrimmerBoolean() && pane->IsTrimmer(); },
@@ -1122,11 +1136,11 @@ void PFTrimmerSheet::AddQuantity(ui::InterfaceFile &nib, std::string_view object
         mmStepper = std::make_unique<PFTrimmerMMLittleArrowControl>(this);
         inchStepper = std::make_unique<PFTrimmerInchesLittleArrowControl>(this);
     }
-    mmStepper->LittleArrowControl(nib.findByName(o + "MMLarrow"), &r.mmStepperIni, &l.mmStepperInfo,
-                                  &kMMStepAccess, "Trimmer Text", l.mmField);
-    inchStepper->LittleArrowControl(nib.findByName(o + "InchLarrow"), &r.inchStepperIni,
-                                    &l.inchStepperInfo, &kInchStepAccess, "Trimmer Text",
-                                    l.inchField);
+    mmStepper->LittleArrowControl(nib.findByName(o + "MMLarrow"), &r.m_TrimmerLittleArrowMMIniData,
+                                  &l.mmStepperInfo, &kMMStepAccess, "Trimmer Text", l.mmField);
+    inchStepper->LittleArrowControl(nib.findByName(o + "InchLarrow"),
+                                    &r.m_TrimmerLittleArrowInchIniData, &l.inchStepperInfo,
+                                    &kInchStepAccess, "Trimmer Text", l.inchField);
     c.mmStepper = Add(*this, std::move(mmStepper));
     c.inchStepper = Add(*this, std::move(inchStepper));
 }

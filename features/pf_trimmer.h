@@ -81,8 +81,12 @@ struct PrintSource {
     const platform::PrintSettings *settings = nullptr;
     const platform::PageFormat *pageFormat = nullptr;
 };
-// The marked "PageSize" (a "Custom" size read from the page-to-paper mapping name), otherwise the
-// dialog's paper clamped to 1383.3 x 935.44. Width and height in points, 0 when unknown.
+// The marked "PageSize" record's width and length (a "Custom" size read from the page-to-paper
+// mapping name); false without a marked "PageSize". Points, 0 when unknown.
+bool GetPaperSizeFromDestinationPaperSize(const PrintSource &source, double &width, double &height);
+// The dialog's paper, clamped to 935.44 wide and 1383.3 high.
+void GetPaperSizeFromPrintDialogPaperSize(const PrintSource &source, double &width, double &height);
+// The first when "PageSize" has a marked choice, else the second.
 void GetPaperSizeWhenPrintDefaultOrFromTrayX(const PrintSource &source, double &width,
                                              double &height);
 // Both sides from the booklet settings and the print size; `lengths` keeps its old values when
@@ -291,9 +295,9 @@ struct TrimmerQuantityControls {
 
 // Per-sheet copies of a quantity's records; the computed ranges are written here.
 struct TrimmerQuantityRecords {
-    controlkit::TextIniData mmIni, inchIni;
+    controlkit::TextIniData m_TrimmerMMIniData, m_TrimmerInchIniData;
     trimmer::QuantityRange range;
-    controlkit::StepperIniData mmStepperIni, inchStepperIni;
+    controlkit::StepperIniData m_TrimmerLittleArrowMMIniData, m_TrimmerLittleArrowInchIniData;
 };
 
 // What both trimmer sheets share: paper, ranges, the quantities' controls and the opening.
