@@ -654,6 +654,30 @@ TEST_F(TrimmingTest, ThreeEdgeMarginsAndTickets) {
     });
 }
 
+// Read-back values that are huge or not numbers are shown at the nearest bound and refused
+// only on OK; nothing overflows.
+TEST_F(TrimmingTest, HugeAndGarbledTicketsAreHeldAtTheBounds) {
+    platform::PrintSettings settings;
+    settings.set(Ticket("TrimmerMMShiftTicket"), std::string("99999999999999999999"), false);
+    settings.set(Ticket("TrimmerAdjustMMSizeTicket"), std::string("-99999999999999999999"), false);
+    settings.set(Ticket("TrimmerInchesShiftTicket"), std::string("x12"), false);
+    Dialog dialog(&settings);
+    ASSERT_TRUE(dialog.open());
+    runSheet(dialog, 1, [&] {
+        EXPECT_EQ(fieldText("TrimmerMMTextEdit"), "128.5");
+        click("TrimmerWndOKPushButton");
+    });
+    runSheet(dialog, 2, [&] {
+        EXPECT_EQ(fieldText("TrimmerAdjustMMTextEdit"), "-2.0");
+        EXPECT_EQ(fieldText("TrimmerWidthMMTextEdit"), "128.5");
+        click("TrimmerTopLowerWndCancelPushButton");
+    });
+    ASSERT_TRUE(dialog.pane()->shouldPrint());
+    EXPECT_EQ(dialog.text(Ticket("TrimmerMMCuttingSizeTicket")), "1285");
+    // The eject options list writes its own ticket too, unchanged or not.
+    EXPECT_EQ(dialog.text(Ticket("EjectOptionsListTicket")), "1");
+}
+
 TEST_F(TrimmingTest, ShortSideTooSmallRefusesWithTheSizeMessage) {
     Dialog dialog;
     ASSERT_TRUE(dialog.open());
