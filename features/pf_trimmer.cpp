@@ -465,27 +465,30 @@ bool PFTrimmerTextEdit::SetDefaultValueToUI() {
     return true;
 }
 
+std::optional<std::string> PFTrimmerTextEdit::ShowTrimmerMessage(const platform::Bundle &bundle) {
+    CheckState &state = SharedCheckState();
+    int &pending = mm_ ? state.pendingMM : state.pendingInch;
+    std::optional<std::string> message;
+    if (pending == 1 || pending == 2) {
+        const UnitRange height = mm_ ? sheet_->RangeOf(kHeight).mm : sheet_->RangeOf(kHeight).inch;
+        message = Replace(
+            Replace(bundle.localizedString("Message67"), "[1]", BoundText(height.minimum, mm_)),
+            "[2]", BoundText(height.maximum, mm_));
+    } else if (pending == 3) {
+        message = bundle.localizedString("Message66");
+    }
+    pending = 0;
+    return message;
+}
+
 void PFTrimmerTextEdit::ShowErrMsg() {
     const platform::Bundle *bundle = BundleOf(*this);
     ui::Widget *field = GetControlPtr();
     if (bundle == nullptr || field == nullptr)
         return;
-    CheckState &state = SharedCheckState();
-    int &pending = mm_ ? state.pendingMM : state.pendingInch;
-    std::string message;
-    if (pending == 1 || pending == 2) {
-        const UnitRange height = mm_ ? sheet_->RangeOf(kHeight).mm : sheet_->RangeOf(kHeight).inch;
-        message = Replace(
-            Replace(bundle->localizedString("Message67"), "[1]", BoundText(height.minimum, mm_)),
-            "[2]", BoundText(height.maximum, mm_));
-    } else if (pending == 3) {
-        message = bundle->localizedString("Message66");
-    } else {
-        message =
-            Replace(Replace(bundle->localizedString("Message51"), "[1]", BoundText(minimum_, mm_)),
-                    "[2]", BoundText(maximum_, mm_));
-    }
-    pending = 0;
+    const std::string message = ShowTrimmerMessage(*bundle).value_or(
+        Replace(Replace(bundle->localizedString("Message51"), "[1]", BoundText(minimum_, mm_)),
+                "[2]", BoundText(maximum_, mm_)));
     ui::Alert alert;
     alert.informativeText = message;
     alert.buttons.push_back(bundle->localizedString("Alert OK Btn"));

@@ -124,7 +124,12 @@ class PFTrimmerTextEdit : public PFInchMMTextEditCtrl {
     bool SetControlValueToUI() override;
     bool SetValueFromUIToControl() override;
     bool SetDefaultValueToUI() override;
+    // The refusal alert: a pending three-edge message of the field's unit, else "Message51"
+    // with the field's range; the field gets the focus.
     void ShowErrMsg() override;
+    // The pending message of the field's unit as text ("Message67" with the height range,
+    // "Message66"), cleared; none when nothing is pending.
+    [[nodiscard]] std::optional<std::string> ShowTrimmerMessage(const platform::Bundle &bundle);
 
     [[nodiscard]] std::int32_t StepsFromText(std::string_view text) const override;
     [[nodiscard]] std::string TextFromSteps(std::int32_t value) const override;
