@@ -3,6 +3,7 @@
 #include "pf_margin_wnd.h"
 #include "pf_num_in_seq.h"
 #include "pf_separator.h"
+#include "pf_trimmer.h"
 
 #include <base_control.h>
 #include <bundle.h>
