@@ -49,10 +49,15 @@ struct TableRow {
     double found;
     double base;
 };
-constexpr TableRow kLengthRows[] = {{1190.5, 1190.5}, {842, 1190.5}, {595, 842},   {1032, 1032},
-                                    {728.5, 1032},    {792, 1224},   {1224, 1224}, {612, 792}};
-constexpr TableRow kWidthRows[] = {{842, 842},   {595.3, 842}, {420, 595.3}, {728.5, 728.5},
-                                   {516, 728.5}, {612, 792},   {792, 792},   {396, 612}};
+// Long side: the trimmer sheet's table; the three-edge sheet's has the same rows.
+constexpr TableRow PFTrimmerAdjustInfo[] = {{1190.5, 1190.5}, {842, 1190.5}, {595, 842},
+                                            {1032, 1032},     {728.5, 1032}, {792, 1224},
+                                            {1224, 1224},     {612, 792}};
+constexpr const auto &PFTrimmerAdjustLengthInfo = PFTrimmerAdjustInfo;
+// Short side, three-edge sheet.
+constexpr TableRow PFTrimmerAdjusWidthtInfo[] = {{842, 842},     {595.3, 842}, {420, 595.3},
+                                                 {728.5, 728.5}, {516, 728.5}, {612, 792},
+                                                 {792, 792},     {396, 612}};
 
 std::string Fixed(ppd_file_t *ppd, std::string_view keyword) {
     FixedText<256> fixed;
@@ -159,11 +164,11 @@ int GetBookletSelection(std::string_view keyword) {
 }
 
 double AdjustTrimmerBaseLength(ppd_file_t *ppd, double length) {
-    return FromTable(kLengthRows, length, RegionIsInch(ppd) ? 1224 : 1190.5);
+    return FromTable(PFTrimmerAdjustLengthInfo, length, RegionIsInch(ppd) ? 1224 : 1190.5);
 }
 
 double AdjustTrimmerBaseWidth(ppd_file_t *ppd, double length) {
-    return FromTable(kWidthRows, length, RegionIsInch(ppd) ? 792 : 842);
+    return FromTable(PFTrimmerAdjusWidthtInfo, length, RegionIsInch(ppd) ? 792 : 842);
 }
 
 bool GetPaperSizeFromDestinationPaperSize(const PrintSource &source, double &width,
@@ -954,16 +959,19 @@ std::int32_t PFTrimmerSheet::MMStepperDefault(int quantity) const {
 
 void PFTrimmerSheet::GetTrimmerPaperSize() {
     const PrintSource source{ppd_, settings_, host_ != nullptr ? host_->pageFormat() : nullptr};
-    FindTrimmerPaperLengths(source, threeEdge_, lengths_);
-    bases_ = BasesOf(lengths_);
+    trimmer::PaperLengths lengths{m_fLongsideLength, m_fShortsideLength};
+    FindTrimmerPaperLengths(source, threeEdge_, lengths);
+    m_fLongsideLength = lengths.longSide;
+    m_fShortsideLength = lengths.shortSide;
+    bases_ = BasesOf(lengths);
 }
 
 void PFTrimmerSheet::UpdateTrimmerIniDate() {
     for (int q = kCutting; q <= kAdjust; ++q) {
         TrimmerQuantityRecords &r = records_[Slot(q)];
-        r.range = q == kHeight   ? HeightRange(lengths_.shortSide)
+        r.range = q == kHeight   ? HeightRange(m_fShortsideLength)
                   : q == kAdjust ? AdjustRange()
-                                 : CuttingRange(lengths_.longSide);
+                                 : CuttingRange(m_fLongsideLength);
         r.m_TrimmerLittleArrowMMIniData.minimum = r.range.mm.minimum;
         r.m_TrimmerLittleArrowMMIniData.maximum = r.range.mm.maximum;
         r.m_TrimmerLittleArrowInchIniData.minimum = r.range.inch.minimum;

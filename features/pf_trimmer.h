@@ -322,7 +322,7 @@ class PFTrimmerSheet : public PFSheet {
     int SetDefaultValueToUI() override;
     int SetCurrentValueToUI() override;
 
-    void GetTrimmerLongsideLength(double &length) const { length = lengths_.longSide; }
+    void GetTrimmerLongsideLength(double &length) const { length = m_fLongsideLength; }
     [[nodiscard]] const trimmer::Bases &GetBases() const { return bases_; }
     [[nodiscard]] const trimmer::QuantityRange &RangeOf(int quantity) const;
     [[nodiscard]] const TrimmerQuantityControls *ControlsOf(int quantity) const;
@@ -344,7 +344,9 @@ class PFTrimmerSheet : public PFSheet {
     platform::PDEPlugInCallback *host_;
     platform::PrintSettings *settings_;
     bool threeEdge_;
-    trimmer::PaperLengths lengths_;
+    // Sides of the paper in points (the short side is read by the three-edge sheet only).
+    double m_fLongsideLength = 0;
+    double m_fShortsideLength = 0;
     trimmer::Bases bases_;
     // Indexed by quantity + 1: cutting, height, width, adjustment.
     std::array<TrimmerQuantityRecords, 4> records_{};
@@ -386,7 +388,7 @@ class PFTrimmerTopLowerWnd final : public PFTrimmerSheet {
                          platform::PDEPlugInCallback *host);
     ~PFTrimmerTopLowerWnd() override;
 
-    void GetTrimmerShortsideLength(double &length) const { length = lengths_.shortSide; }
+    void GetTrimmerShortsideLength(double &length) const { length = m_fShortsideLength; }
     [[nodiscard]] std::int32_t GetHeightMMMax() const {
         return RangeOf(trimmer::kHeight).mm.maximum;
     }
