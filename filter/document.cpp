@@ -6,6 +6,7 @@
 #include <cups/cups.h>
 #include <cups/file.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,10 @@ namespace {
 constexpr std::size_t kCopyChunk = 64 * 1024;
 constexpr std::size_t kSpliceChunk = 1024 * 1024;
 constexpr int kPipeSize = 1024 * 1024;
+constexpr std::size_t kSendMax = 0x7ffff000; // the most one sendfile moves
+// Releasing a file's cached pages costs about 55 ms per GB; from this size on it is left to a
+// child that outlives the filter, so the job ends without waiting for it.
+constexpr off_t kDeferredReleaseSize = off_t{64} << 20;
 
 bool writeAll(int fd, const char *bytes, std::size_t n) {
     while (n > 0) {
@@ -79,7 +84,8 @@ int collect(int from, int fd) {
 // the current position was lost and the caller copies the rest itself).
 bool sendRest(int fd) {
     for (;;) {
-        const ssize_t sent = sendfile(STDOUT_FILENO, fd, nullptr, kSpliceChunk);
+        // As much as one call may move: the kernel loops inside, one call per chunk is overhead.
+        const ssize_t sent = sendfile(STDOUT_FILENO, fd, nullptr, kSendMax);
         if (sent < 0 && errno == EINTR)
             continue;
         if (sent == 0)
@@ -107,6 +113,33 @@ bool conversionSucceeded(pid_t child) {
             .c_str(),
         stderr);
     return false;
+}
+
+// Removes the file `fd` was opened from. The name goes at once; the cached pages of a large file
+// are released by a child that holds the last descriptor and ends with this process (when the
+// pipe's write end, kept open until then, closes). A child killed early still releases them.
+void removeFile(const char *path, int fd) {
+    struct stat st {};
+    int ended[2] = {-1, -1};
+    if (fstat(fd, &st) == 0 && st.st_size >= kDeferredReleaseSize && pipe2(ended, O_CLOEXEC) == 0) {
+        if (fork() == 0) {
+            close(ended[1]);
+            // Nothing of the job's streams is kept open, so no reader waits for this child.
+            const int low = std::min(fd, ended[0]);
+            const int high = std::max(fd, ended[0]);
+            if (low > 0)
+                close_range(0, static_cast<unsigned>(low) - 1, 0);
+            close_range(static_cast<unsigned>(low) + 1, static_cast<unsigned>(high) - 1, 0);
+            close_range(static_cast<unsigned>(high) + 1, ~0U, 0);
+            char byte;
+            while (read(ended[0], &byte, 1) < 0 && errno == EINTR) {
+            }
+            _exit(0);
+        }
+        close(ended[0]);
+    }
+    unlink(path);
+    close(fd);
 }
 
 } // namespace
@@ -223,8 +256,7 @@ void WritePDFData(const char *path) {
     // Without a job copy to feed, the bytes need not pass through this process.
     std::fflush(stdout);
     if (gJobFilefp == nullptr && sendRest(fd)) {
-        close(fd);
-        unlink(path);
+        removeFile(path, fd);
         return;
     }
     static char buffer[kCopyChunk];
@@ -236,6 +268,5 @@ void WritePDFData(const char *path) {
             break;
         Utlfwrite(buffer, 1, static_cast<std::size_t>(got), stdout);
     }
-    close(fd);
-    unlink(path);
+    removeFile(path, fd);
 }

@@ -37,13 +37,14 @@ ours() { # options input output
   echo "$filter 1 bench bench 1 '$1' $2 > $3"
 }
 
-# Mean wall seconds, CPU seconds (user + system, the children included) and peak resident
+# Median wall seconds (one slow run in a few on a shared machine moves a mean, not a median),
+# mean CPU seconds (user + system, the children included) and peak resident
 # memory (MB, the largest single process: with the raster writer that is the filter or its
 # renderer, whichever is larger) of a command, from hyperfine's CSV and /usr/bin/time.
 measure() { # csv row command -> "wall cpu mb"
   local kb
   kb=$(/usr/bin/time -f %M sh -c "$3" 2>&1 >/dev/null | tail -1)
-  awk -F, -v row="$2" -v kb="$kb" '$1==row { printf "%s %s %d\n", $2, $5 + $6, kb / 1024 }' "$1"
+  awk -F, -v row="$2" -v kb="$kb" '$1==row { printf "%s %s %d\n", $4, $5 + $6, kb / 1024 }' "$1"
 }
 
 wanted() { [[ -z "${QZ_BENCH_ONLY:-}" || " $QZ_BENCH_ONLY " == *" $1 "* ]]; }

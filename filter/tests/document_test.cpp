@@ -7,9 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <future>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace qztest;
 
@@ -205,6 +209,43 @@ TEST_F(ProcessDataTest, WritePDFDataCopiesEveryByteAndDeletes) {
     testing::internal::CaptureStdout();
     WritePDFData((dir_ / "missing.pdf").c_str());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+// A large file's cached pages are released by a child after the filter ends. The name goes at
+// once, and the child holds nothing of the job stream: its reader sees the end when the filter
+// lets go of it, not when the child ends.
+TEST_F(ProcessDataTest, WritePDFDataLeavesNoReaderWaitingForALargeFile) {
+    const std::filesystem::path big = dir_ / "tmp/big";
+    const off_t size = off_t{64} << 20;
+    {
+        const int fd = open(big.c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ftruncate(fd, size), 0);
+        close(fd);
+    }
+    int stream[2];
+    ASSERT_EQ(pipe(stream), 0);
+    // Detached: a reader that never sees the end must fail the test, not hang it.
+    std::promise<off_t> total;
+    auto received = total.get_future();
+    std::thread([in = stream[0], done = std::move(total)]() mutable {
+        static char buffer[1 << 16];
+        off_t count = 0;
+        for (ssize_t got; (got = read(in, buffer, sizeof buffer)) > 0;)
+            count += got;
+        close(in);
+        done.set_value(count);
+    }).detach();
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    dup2(stream[1], STDOUT_FILENO);
+    close(stream[1]);
+    WritePDFData(big.c_str());
+    EXPECT_FALSE(std::filesystem::exists(big));
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    ASSERT_EQ(received.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(received.get(), size);
 }
 
 } // namespace
