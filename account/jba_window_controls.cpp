@@ -327,6 +327,15 @@ bool JBAWndStrgTextEditCtrlExtPwd::ConvertToTickectData(TextBuffer &out) {
     return JBAWndTextEditCtrlExtPwd::ConvertToTickectData(out);
 }
 
+int JBAWndStrgTextEditCtrlExtPwd::Update() {
+    ui::TextField *field = Field();
+    if (field == nullptr || !field->hasFocus() || Sheet().IdentityChosenInUI())
+        return 0;
+    if (ui::Widget *next = field->toolkit().nextInTabOrder(*field))
+        next->setFocus();
+    return 0;
+}
+
 // --- Radios ----------------------------------------------------------------------------------
 
 JBAWndRadioButton::JBAWndRadioButton(ui::Widget *control, const controlkit::RadioIniData *ini,

@@ -33,6 +33,9 @@ class JBASheetContext {
     [[nodiscard]] virtual bool EnterAtPrintTimeCommitted() const = 0;
     // Whether the sheet's fields keep their values between jobs.
     [[nodiscard]] virtual bool StoresValues() const = 0;
+    // Whether the identity fields can be edited by the choice on screen (details sheets: the
+    // *use these details* radio).
+    [[nodiscard]] virtual bool IdentityChosenInUI() const { return true; }
 };
 
 // Edit filter of the accounting fields: every UTF-16 unit in the filter's character ranges and
@@ -172,6 +175,9 @@ class JBAWndStrgTextEditCtrlExtPwd : public JBAWndTextEditCtrlExtPwd {
     using JBAWndTextEditCtrlExtPwd::JBAWndTextEditCtrlExtPwd;
     bool InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd) override;
     bool ConvertToTickectData(TextBuffer &out) override;
+    // Follows the *use these details* radio: switched off, the field ends its editing and gives
+    // the keyboard to the next widget in the sheet's order, so typing does not go on into it.
+    int Update() override;
 
   protected:
     // The length rule applies to an empty value too.

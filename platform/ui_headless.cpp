@@ -109,9 +109,17 @@ template <class Interface> class Headless : public Interface, public HeadlessNod
     std::string_view objectName() const override { return name_; }
     void setObjectName(std::string_view name) override { name_ = name; }
     bool isEnabled() const override { return enabled_; }
-    void setEnabled(bool enabled) override { enabled_ = enabled; }
+    void setEnabled(bool enabled) override {
+        enabled_ = enabled;
+        if (!enabled)
+            passFocusOn();
+    }
     bool isHidden() const override { return hidden_; }
-    void setHidden(bool hidden) override { hidden_ = hidden; }
+    void setHidden(bool hidden) override {
+        hidden_ = hidden;
+        if (hidden)
+            passFocusOn();
+    }
     Rect frame() const override { return frame_; }
     void setFrame(Rect frame) override { frame_ = frame; }
     void sizeToFit() override {}
@@ -128,6 +136,19 @@ template <class Interface> class Headless : public Interface, public HeadlessNod
   protected:
     // What a user can reach: enabled and shown.
     bool active() const { return enabled_ && this->isVisible(); }
+
+    // A widget that can no longer take the keyboard gives it to the next one in the keyboard
+    // order, or to none (as Qt does).
+    void passFocusOn() {
+        if (state_.focus != static_cast<Widget *>(this))
+            return;
+        if (Widget *next = state_.toolkit.nextInTabOrder(*this))
+            next->setFocus();
+        else if (state_.focus == static_cast<Widget *>(this)) {
+            state_.focus = nullptr;
+            focusLost();
+        }
+    }
 
     void sendAction() {
         if (action_) {

@@ -468,6 +468,73 @@ TEST_F(JBASheets, InputSheetFollowsTheCase) {
     EXPECT_EQ(Ticket(*dialog, "JBAInputStorageIDTextEditTicket"), "box1");
 }
 
+// --- Keyboard order --------------------------------------------------------------------------
+
+struct KeyOrderRow {
+    const char *name;
+    const char *settings;
+    std::vector<int> fromStorageRadio; // the tags Tab visits, until it is back
+    friend void PrintTo(const KeyOrderRow &row, std::ostream *os) { *os << row.name; }
+};
+
+class JBAInputKeyOrder : public JBASheets, public ::testing::WithParamInterface<KeyOrderRow> {};
+
+TEST_P(JBAInputKeyOrder, RunsFromTheStorageRadioByProductType) {
+    auto dialog = Open(AccountingLines(GetParam().settings, ""));
+    ASSERT_TRUE(dialog);
+    InDetails(*dialog, [&] {
+        ASSERT_TRUE(Sheet<ui::RadioButton>(kEnterRadio)->click());
+        Click(kOK);
+    });
+    EXPECT_FALSE(Print(*dialog, [&] {
+        std::vector<int> tags;
+        const ui::Widget *at = Sheet<ui::Widget>(kInStorage);
+        for (int i = 0; at != nullptr && i < 20; ++i) {
+            at = toolkit_.nextInTabOrder(*at);
+            if (at == nullptr)
+                break;
+            tags.push_back(at->tag());
+            if (at->tag() == kInStorage)
+                break;
+        }
+        EXPECT_EQ(tags, GetParam().fromStorageRadio);
+        Click(kInCancel);
+    }));
+}
+
+// The format boxes are on by default: the masked copies are the shown fields.
+INSTANTIATE_TEST_SUITE_P(
+    Types, JBAInputKeyOrder,
+    ::testing::Values(KeyOrderRow{"UserFirst",
+                                  "Default00-US",
+                                  {kInMaskedUserID, kInPassword, kInMaskedDomain, 4018, kInOK,
+                                   kInCancel, 4003, kInAuth, kInStorage}},
+                      KeyOrderRow{"DomainFirstForType5",
+                                  "Default03-US",
+                                  {kInMaskedDomain, kInMaskedUserID, kInPassword, 4018, kInOK,
+                                   kInCancel, 4003, kInAuth, kInStorage}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Switching *use these details* off takes the storage password's keyboard away; on again, the
+// field is back with what was typed.
+TEST_F(JBASheets, StoragePasswordFollowsTheUseDetailsRadio) {
+    auto dialog = Open(AccountingLines("Default00-US", ""));
+    ASSERT_TRUE(dialog);
+    InDetails(*dialog, [&] {
+        auto *storage = Sheet<ui::TextField>(kStoragePassword);
+        ASSERT_TRUE(storage->typeText("97"));
+        EXPECT_TRUE(storage->hasFocus());
+        ASSERT_TRUE(Sheet<ui::RadioButton>(kEnterRadio)->click());
+        EXPECT_FALSE(storage->isEnabled());
+        EXPECT_FALSE(storage->hasFocus());
+        EXPECT_FALSE(storage->typeText("5"));
+        ASSERT_TRUE(Sheet<ui::RadioButton>(kUseRadio)->click());
+        EXPECT_TRUE(storage->isEnabled());
+        EXPECT_EQ(storage->text(), "97");
+        Click(kCancel);
+    });
+}
+
 // --- Validation ------------------------------------------------------------------------------
 
 struct ValidationRow {

@@ -121,6 +121,26 @@ TEST(TabOrderQt, TheTabKeyFollowsTheAnswer) {
     window->setHidden(true);
 }
 
+// A widget that is disabled or hidden while it has the keyboard passes it on in the order.
+TEST_P(TabOrder, TheFocusLeavesAWidgetThatIsDisabledOrHidden) {
+    kit_->setTabOrder(W("user"), W("domain"));
+    kit_->setTabOrder(W("domain"), W("password"));
+    window_->setHidden(false);
+    if (GetParam() == Backend::Qt) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(QtToolkit::qWidget(*window_)));
+        QtToolkit::qWidget(*window_)->activateWindow();
+    }
+    W("user").setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(kit_->focusedWidget(), &W("user"));
+    W("user").setEnabled(false);
+    QApplication::processEvents();
+    EXPECT_EQ(kit_->focusedWidget(), &W("domain"));
+    W("domain").setHidden(true);
+    QApplication::processEvents();
+    EXPECT_EQ(kit_->focusedWidget(), &W("password"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, TabOrder, ::testing::Values(Backend::Headless, Backend::Qt),
                          [](const auto &info) {
                              return std::string(info.param == Backend::Qt ? "Qt" : "Headless");
