@@ -7,7 +7,9 @@
 #include <base_control_services.h>
 #include <identity.h>
 #include <job_options.h>
+#include <key_material.h>
 #include <print_session.h>
+#include <stored_form.h>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -862,6 +864,91 @@ TEST_P(JBAPasswords, NeverInTheClearAndEveryProtectedKeyOpens) {
 INSTANTIATE_TEST_SUITE_P(Paths, JBAPasswords, ::testing::Values(true, false), [](const auto &info) {
     return std::string(info.param ? "PreferenceFiles" : "PrintSettings");
 });
+
+// A stored password sealed with key material the process no longer has: the sheet opens with
+// the field empty and the framework's log line, never the secret nor what the wrong key makes
+// of it. The key settings are read again when their file changes.
+struct StaleKeyRow {
+    const char *name;
+    bool beforeLion;
+    const char *seed1; // of the new settings file; none: the file is missing
+    bool unpads;       // the user password still "opens" under the new seeds, to noise
+    friend void PrintTo(const StaleKeyRow &row, std::ostream *os) { *os << row.name; }
+};
+
+class JBAStaleKeys : public JBASheets, public ::testing::WithParamInterface<StaleKeyRow> {};
+
+TEST_P(JBAStaleKeys, StoredPasswordThatNoLongerOpensLeavesTheFieldEmpty) {
+    const StaleKeyRow &row = GetParam();
+    SetBeforeLion(row.beforeLion);
+    auto dialog = Open(AccountingLines("Default00-US", ""));
+    ASSERT_TRUE(dialog);
+    InDetails(*dialog, [&] {
+        ASSERT_TRUE(Sheet<ui::PopUpButton>(kSource)->userSelectItem(1));
+        Type(kUserID, "olga");
+        Type(kPassword, "Zq9userpw");
+        Type(kStoragePassword, "97531");
+        Click(kOK);
+    });
+    ASSERT_TRUE(Print(*dialog));
+    const platform::PrintSettings settings = *dialog->host().printSettings();
+
+    const std::filesystem::path other = root_ / "other.conf";
+    if (row.seed1 != nullptr)
+        std::ofstream(other)
+            << "seed1 = " << row.seed1 << "\n"
+            << "seed2 = 0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef\n"
+            << "seed3 = 00112233445566778899aabbccddeeff\nxspkey = ABCD\n";
+    setenv("QZ_DRIVER_CONF", other.c_str(), 1);
+    ::testing::internal::CaptureStderr();
+    const std::string *sealedUser = settings.text(Key("JBAUserPasswordTextEditTicket"));
+    ASSERT_NE(sealedUser, nullptr);
+    if (const CredentialKeys *keys = ProcessCredentialKeys()) {
+        std::vector<std::uint8_t> cipher(sealedUser->size()), plain(sealedUser->size());
+        const int n = SecBlobEnc_Base64_Decode(*sealedUser, cipher);
+        std::int32_t length = 0;
+        EXPECT_EQ(Decode_Storage({cipher.data(), std::size_t(n)}, keys->seed1, keys->seed2,
+                                 keys->seed3, plain, length) == 0,
+                  row.unpads);
+    }
+    auto again = Open(AccountingLines("Default00-US", ""), row.beforeLion ? nullptr : &settings);
+    ASSERT_TRUE(again);
+    // Printed straight away, the job carries no password rather than what the wrong key made of
+    // the stored one.
+    ASSERT_TRUE(Print(*again));
+    for (const char *key : {"JBAUserPasswordTextEditTicket", "JBAStoragePasswordTextEditTicket"}) {
+        const std::string *sealed = again->host().printSettings()->text(Key(key));
+        int error = 0;
+        EXPECT_EQ(sealed ? controlkit::detail::OpenText(*sealed, error).value_or("") : "", "")
+            << key;
+    }
+    InDetails(*again, [&] {
+        EXPECT_EQ(Sheet<ui::TextField>(kUserID)->text(), "olga");
+        EXPECT_EQ(Sheet<ui::TextField>(kPassword)->text(), "");
+        EXPECT_EQ(Sheet<ui::TextField>(kStoragePassword)->text(), "");
+        Click(kCancel);
+    });
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("##JBA debug## GetValueFromPreference encode fail: 99"),
+              std::string::npos)
+        << errors;
+    EXPECT_EQ(errors.find("Zq9userpw"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("97531"), std::string::npos) << errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, JBAStaleKeys,
+    ::testing::Values(
+        StaleKeyRow{"OtherSeedsInPreferenceFiles", true,
+                    "1f1e1d1c1b1a191817161514131211100f0e0d0c0b0a09080706050403020100", false},
+        StaleKeyRow{"OtherSeedsInPrintSettings", false,
+                    "1f1e1d1c1b1a191817161514131211100f0e0d0c0b0a09080706050403020100", false},
+        // With these seeds the user password's last block still ends in valid padding: the
+        // cipher "opens" it to 15 bytes of noise.
+        StaleKeyRow{"OtherSeedsThatStillUnpad", true,
+                    "0000000000000000000000000000000000000000000000000000000000000200", true},
+        StaleKeyRow{"NoSettingsFile", true, nullptr, false}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(JBASheets, VermollSheetsAreReducedAndThePasswordReachesTheJobSealed) {
     auto dialog = Open(kVermollLines);
