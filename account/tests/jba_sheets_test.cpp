@@ -1,25 +1,19 @@
 // The accounting sheets through the built bundle and the print dialog host: the details sheets
 // and the print-time input sheet filled as a user would, what the job carries and what the real
 // filter sends for it, validation, what is remembered and how passwords are kept.
-#include "account_fixture.h"
+#include "jba_fixture.h"
 
 #include <base_control.h>
 #include <base_control_services.h>
 #include <identity.h>
-#include <job_options.h>
 #include <key_material.h>
 #include <print_session.h>
 #include <stored_form.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
 #include <sstream>
-
-extern char **environ;
 
 namespace qz::account::test {
 namespace {
@@ -50,19 +44,6 @@ const std::string kMinimum4 = "*OpenUI *QZMinDigitPasscode/Min: PickOne\n"
                               "*QZMinDigitPasscode 4Digits/4: \"\"\n"
                               "*CloseUI: *QZMinDigitPasscode\n";
 
-std::string AccountingLines(std::string_view settings, std::string_view defaultChoice,
-                            std::string_view extra = "") {
-    std::string lines = "*QZXAccountingSettings: \"" + std::string(settings) + "\"\n";
-    lines += extra;
-    if (defaultChoice.empty())
-        return lines;
-    lines += "*OpenUI *QZSelectID/Select ID: PickOne\n*DefaultQZSelectID: " +
-             std::string(defaultChoice) +
-             "\n*QZSelectID UserID_AccountID/User and Account: \"\"\n"
-             "*QZSelectID UserID/User: \"\"\n*QZSelectID AccountID/Account: \"\"\n"
-             "*QZSelectID None/Nothing: \"\"\n*CloseUI: *QZSelectID\n";
-    return lines;
-}
 const std::string kVermollLines =
     "*QZDeviceModel: \"Vermoll\"\n*QZXAccountingSettings: \"Vermoll00-EU\"\n";
 
@@ -85,7 +66,7 @@ std::string DeviceForm(std::string_view password) {
     return out;
 }
 
-class JBASheets : public AdministratorEnvironment {
+class JBASheets : public JBADialogEnvironment {
   protected:
     void SetUp() override {
         AdministratorEnvironment::SetUp();
@@ -97,26 +78,6 @@ class JBASheets : public AdministratorEnvironment {
         AdministratorEnvironment::TearDown();
     }
 
-    std::unique_ptr<host::PrintDialog> Open(std::string_view lines,
-                                            const platform::PrintSettings *settings = nullptr) {
-        ppd_ = WritePPD("jba", lines);
-        auto dialog = OpenDialog(ppd_);
-        if (!dialog || dialog->panels().empty())
-            return nullptr;
-        if (settings != nullptr)
-            *dialog->host().printSettings() = *settings;
-        EXPECT_TRUE(Pane(*dialog).restoreValuesAndReturnError());
-        return dialog;
-    }
-    static platform::PDEPanel &Pane(host::PrintDialog &dialog) { return *dialog.panels()[0]; }
-    template <class T> static T *PaneWidget(host::PrintDialog &dialog, int tag) {
-        ui::View *view = Pane(dialog).panelView();
-        return view ? ui::widget_cast<T>(view->findByTag(tag)) : nullptr;
-    }
-    // Before 10.7 the store is the preference files; from 10.7 the job's print settings.
-    static void SetBeforeLion(bool before) {
-        platform::setSystemReleaseText(before ? "10.8.0" : "");
-    }
     static std::string Ticket(host::PrintDialog &dialog, std::string_view name) {
         const std::string *value = dialog.host().printSettings()->text(Key(name));
         return value ? *value : "<absent>";
@@ -162,75 +123,6 @@ class JBASheets : public AdministratorEnvironment {
         return texts;
     }
 
-    // The filter's output for the job the dialog's settings describe.
-    std::string Filter(host::PrintDialog &dialog) {
-        const std::filesystem::path dir = root_ / "job";
-        std::filesystem::create_directories(dir / "spool");
-        WriteOnePagePdf(dir / "job.pdf");
-        std::vector<std::string> env;
-        for (char **e = environ; *e != nullptr; ++e) {
-            const std::string_view entry = *e;
-            if (!entry.starts_with("PPD=") && !entry.starts_with("TMPDIR="))
-                env.emplace_back(entry);
-        }
-        env.push_back("PPD=" + ppd_.string());
-        env.push_back("TMPDIR=" + (dir / "spool").string());
-        const std::vector<std::string> args = {
-            "QZACMMCFilter",
-            "7",
-            "taro",
-            "Report",
-            "1",
-            host::JobOptionString(dialog.host().ppdFile(), *dialog.host().printSettings()),
-            (dir / "job.pdf").string()};
-        std::vector<char *> argv, envp;
-        for (const auto &a : args)
-            argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        for (const auto &e : env)
-            envp.push_back(const_cast<char *>(e.c_str()));
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, (dir / "job.out").c_str(),
-                                         O_CREAT | O_TRUNC | O_WRONLY, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, (dir / "job.err").c_str(),
-                                         O_CREAT | O_TRUNC | O_WRONLY, 0600);
-        pid_t pid = -1;
-        EXPECT_EQ(posix_spawn(&pid, QZ_FILTER_PROGRAM, &actions, nullptr, argv.data(), envp.data()),
-                  0);
-        posix_spawn_file_actions_destroy(&actions);
-        int status = 0;
-        EXPECT_EQ(waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        std::ifstream in(dir / "job.out", std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    static void WriteOnePagePdf(const std::filesystem::path &path) {
-        std::string out = "%PDF-1.4\n";
-        std::vector<std::size_t> offsets;
-        const auto object = [&](std::string_view body) {
-            offsets.push_back(out.size());
-            out += std::to_string(offsets.size()) + " 0 obj\n" + std::string(body) + "\nendobj\n";
-        };
-        object("<< /Type /Catalog /Pages 2 0 R >>");
-        object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-        object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>");
-        object("<< /Length 0 >>\nstream\n\nendstream");
-        const std::size_t xref = out.size();
-        out += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
-        for (std::size_t offset : offsets) {
-            char line[21];
-            std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-            out += line;
-        }
-        out += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) +
-               " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-        std::ofstream(path, std::ios::binary) << out;
-    }
     // The value of a job attribute line, or none when the stream lacks the line.
     static std::optional<std::string> Attribute(const std::string &stream, std::string_view name) {
         const std::string head = "@PJL SET JOBATTR=\"@" + std::string(name) + "=";
@@ -242,7 +134,6 @@ class JBASheets : public AdministratorEnvironment {
         return stream.substr(begin, end - begin);
     }
 
-    std::filesystem::path ppd_;
     std::size_t alertsSeen_ = 0;
 };
 
