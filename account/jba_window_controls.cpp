@@ -361,7 +361,7 @@ JBAWndRadioButtonExt::JBAWndRadioButtonExt(ui::Widget *control, const controlkit
                                            JBASheetContext &sheet)
     : JBAWndRadioButton(control, ini, constraints, access, sheet) {}
 
-bool JBAWndRadioButtonExt::UIEventHandler() {
+bool JBAWndRadioButton::UIEventHandler() {
     controlkit::RadioGroup *group = GetCtrlGrp();
     const bool switching = group != nullptr && group->GetcurRadio() != GetRadioIndex();
     if (switching && beforeSwitch_ && !beforeSwitch_()) {

@@ -191,35 +191,36 @@ class JBAWndAcntTextEditCtrl : public JBAWndTextEditCtrl {
     using JBAWndTextEditCtrl::JBAWndTextEditCtrl;
 };
 
-// Radio of a details sheet; summary under "Detailed User Settings" while on.
+// Radio of a details sheet; summary under "Detailed User Settings" while on. The fields a
+// choice is about to disable or hide must pass their check first.
 class JBAWndRadioButton : public controlkit::RadioButton {
   public:
+    using Check = std::function<bool()>;
     JBAWndRadioButton(ui::Widget *control, const controlkit::RadioIniData *ini,
                       const controlkit::ConstraintInfo *constraints,
                       const controlkit::AccessInfo *access, JBASheetContext &sheet);
+    // Run before the choice is accepted; false keeps the previous choice.
+    void SetBeforeSwitch(Check check) { beforeSwitch_ = std::move(check); }
+    bool UIEventHandler() override;
     int GetSummaryText(controlkit::SummaryDictionary *dictionary,
                        controlkit::SummaryOrder *order) override;
 
   protected:
     JBASheetContext &sheet_;
-};
-
-// Radio of the input sheet: the fields it is about to hide must pass their check first.
-class JBAWndRadioButtonExt : public JBAWndRadioButton {
-  public:
-    using Check = std::function<bool()>;
-    JBAWndRadioButtonExt(ui::Widget *control, const controlkit::RadioIniData *ini,
-                         const controlkit::ConstraintInfo *constraints,
-                         const controlkit::AccessInfo *access, JBASheetContext &sheet);
-    // Run before the choice is accepted; false keeps the previous choice.
-    void SetBeforeSwitch(Check check) { beforeSwitch_ = std::move(check); }
-    bool UIEventHandler() override;
-    int GetSummaryText(controlkit::SummaryDictionary *, controlkit::SummaryOrder *) override {
-        return 0;
-    }
 
   private:
     Check beforeSwitch_;
+};
+
+// Radio of the input sheet: nothing in the summary.
+class JBAWndRadioButtonExt : public JBAWndRadioButton {
+  public:
+    JBAWndRadioButtonExt(ui::Widget *control, const controlkit::RadioIniData *ini,
+                         const controlkit::ConstraintInfo *constraints,
+                         const controlkit::AccessInfo *access, JBASheetContext &sheet);
+    int GetSummaryText(controlkit::SummaryDictionary *, controlkit::SummaryOrder *) override {
+        return 0;
+    }
 };
 
 // User identifier source: "JBA Login Name" or "JBA Input Name". The user identifier must pass

@@ -352,6 +352,15 @@ void JBADetailsWnd::Build(std::vector<ui::Widget *> &encryptList, bool vermoll) 
     }
     if (source_ != nullptr)
         source_->SetFields(userID_, password);
+    // *enter at print time* disables the identity: what it leaves behind must be valid.
+    if (enterRadio_ != nullptr)
+        enterRadio_->SetBeforeSwitch([this] {
+            for (ControlID offset : {kUserID, kUserPassword, kAccountID, kStorageID})
+                if (controlkit::BaseControl *field = GetPanelControl(base_ + offset);
+                    field != nullptr && !field->InvalidateData())
+                    return false;
+            return true;
+        });
 }
 
 bool JBADetailsWnd::EnterAtPrintTimeCommitted() const {

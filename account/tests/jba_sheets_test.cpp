@@ -430,6 +430,34 @@ TEST_F(JBASheets, StoragePasswordFollowsTheUseDetailsRadio) {
 
 // --- Validation ------------------------------------------------------------------------------
 
+// *enter at print time* disables the identity fields, which OK then leaves unchecked: the fields
+// must pass before the choice is taken.
+TEST_F(JBASheets, EnterAtPrintTimeChecksTheFieldsItDisables) {
+    auto dialog = Open(AccountingLines("Default00-US", ""));
+    ASSERT_TRUE(dialog);
+    InDetails(*dialog, [&] {
+        Type(kPassword, "ab");
+        toolkit_.enqueueAlertAnswer(0);
+        auto *enter = Sheet<ui::RadioButton>(kEnterRadio);
+        ASSERT_TRUE(enter->click());
+        EXPECT_EQ(TakeAlerts(), std::vector<std::string>{
+                                    "The password must be 4 to 12 letters, digits or symbols."});
+        EXPECT_EQ(enter->state(), 0);
+        EXPECT_EQ(Sheet<ui::RadioButton>(kUseRadio)->state(), 1);
+        EXPECT_TRUE(Sheet<ui::TextField>(kPassword)->isEnabled());
+        Type(kPassword, "abcd");
+        ASSERT_TRUE(enter->click());
+        EXPECT_TRUE(TakeAlerts().empty());
+        EXPECT_EQ(enter->state(), 1);
+        EXPECT_FALSE(Sheet<ui::TextField>(kPassword)->isEnabled());
+        Click(kOK);
+    });
+    InDetails(*dialog, [&] {
+        EXPECT_EQ(Sheet<ui::RadioButton>(kEnterRadio)->state(), 1) << "committed";
+        Click(kCancel);
+    });
+}
+
 struct ValidationRow {
     const char *name;
     std::string lines;
