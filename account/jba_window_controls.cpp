@@ -327,6 +327,15 @@ bool JBAWndStrgTextEditCtrlExtPwd::ConvertToTickectData(TextBuffer &out) {
     return JBAWndTextEditCtrlExtPwd::ConvertToTickectData(out);
 }
 
+int JBAWndStrgTextEditCtrlExtPwd::Update() {
+    ui::TextField *field = Field();
+    if (field == nullptr || !field->hasFocus() || Sheet().IdentityChosenInUI())
+        return 0;
+    if (ui::Widget *next = field->toolkit().nextInTabOrder(*field))
+        next->setFocus();
+    return 0;
+}
+
 // --- Radios ----------------------------------------------------------------------------------
 
 JBAWndRadioButton::JBAWndRadioButton(ui::Widget *control, const controlkit::RadioIniData *ini,
@@ -352,7 +361,7 @@ JBAWndRadioButtonExt::JBAWndRadioButtonExt(ui::Widget *control, const controlkit
                                            JBASheetContext &sheet)
     : JBAWndRadioButton(control, ini, constraints, access, sheet) {}
 
-bool JBAWndRadioButtonExt::UIEventHandler() {
+bool JBAWndRadioButton::UIEventHandler() {
     controlkit::RadioGroup *group = GetCtrlGrp();
     const bool switching = group != nullptr && group->GetcurRadio() != GetRadioIndex();
     if (switching && beforeSwitch_ && !beforeSwitch_()) {

@@ -33,6 +33,9 @@ class JBASheetContext {
     [[nodiscard]] virtual bool EnterAtPrintTimeCommitted() const = 0;
     // Whether the sheet's fields keep their values between jobs.
     [[nodiscard]] virtual bool StoresValues() const = 0;
+    // Whether the identity fields can be edited by the choice on screen (details sheets: the
+    // *use these details* radio).
+    [[nodiscard]] virtual bool IdentityChosenInUI() const { return true; }
 };
 
 // Edit filter of the accounting fields: every UTF-16 unit in the filter's character ranges and
@@ -172,6 +175,9 @@ class JBAWndStrgTextEditCtrlExtPwd : public JBAWndTextEditCtrlExtPwd {
     using JBAWndTextEditCtrlExtPwd::JBAWndTextEditCtrlExtPwd;
     bool InitializeCtrl(const platform::Bundle *bundle, ppd_file_t *ppd) override;
     bool ConvertToTickectData(TextBuffer &out) override;
+    // Follows the *use these details* radio: switched off, the field ends its editing and gives
+    // the keyboard to the next widget in the sheet's order, so typing does not go on into it.
+    int Update() override;
 
   protected:
     // The length rule applies to an empty value too.
@@ -185,35 +191,36 @@ class JBAWndAcntTextEditCtrl : public JBAWndTextEditCtrl {
     using JBAWndTextEditCtrl::JBAWndTextEditCtrl;
 };
 
-// Radio of a details sheet; summary under "Detailed User Settings" while on.
+// Radio of a details sheet; summary under "Detailed User Settings" while on. The fields a
+// choice is about to disable or hide must pass their check first.
 class JBAWndRadioButton : public controlkit::RadioButton {
   public:
+    using Check = std::function<bool()>;
     JBAWndRadioButton(ui::Widget *control, const controlkit::RadioIniData *ini,
                       const controlkit::ConstraintInfo *constraints,
                       const controlkit::AccessInfo *access, JBASheetContext &sheet);
+    // Run before the choice is accepted; false keeps the previous choice.
+    void SetBeforeSwitch(Check check) { beforeSwitch_ = std::move(check); }
+    bool UIEventHandler() override;
     int GetSummaryText(controlkit::SummaryDictionary *dictionary,
                        controlkit::SummaryOrder *order) override;
 
   protected:
     JBASheetContext &sheet_;
-};
-
-// Radio of the input sheet: the fields it is about to hide must pass their check first.
-class JBAWndRadioButtonExt : public JBAWndRadioButton {
-  public:
-    using Check = std::function<bool()>;
-    JBAWndRadioButtonExt(ui::Widget *control, const controlkit::RadioIniData *ini,
-                         const controlkit::ConstraintInfo *constraints,
-                         const controlkit::AccessInfo *access, JBASheetContext &sheet);
-    // Run before the choice is accepted; false keeps the previous choice.
-    void SetBeforeSwitch(Check check) { beforeSwitch_ = std::move(check); }
-    bool UIEventHandler() override;
-    int GetSummaryText(controlkit::SummaryDictionary *, controlkit::SummaryOrder *) override {
-        return 0;
-    }
 
   private:
     Check beforeSwitch_;
+};
+
+// Radio of the input sheet: nothing in the summary.
+class JBAWndRadioButtonExt : public JBAWndRadioButton {
+  public:
+    JBAWndRadioButtonExt(ui::Widget *control, const controlkit::RadioIniData *ini,
+                         const controlkit::ConstraintInfo *constraints,
+                         const controlkit::AccessInfo *access, JBASheetContext &sheet);
+    int GetSummaryText(controlkit::SummaryDictionary *, controlkit::SummaryOrder *) override {
+        return 0;
+    }
 };
 
 // User identifier source: "JBA Login Name" or "JBA Input Name". The user identifier must pass

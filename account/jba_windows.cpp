@@ -121,7 +121,8 @@ template <ControlID B> struct DetailsTables {
 
     // *use these details* off: the identity fields and labels.
     static constexpr ControlList kUseDisable[] = {kIdentity, {}};
-    static constexpr ControlList kUseUpdate[] = {kEnterRadio, kEnterRadio};
+    static constexpr ControlID kUseUpdated[] = {B + 17, B + 14}; // the other radio, storage pw
+    static constexpr ControlList kUseUpdate[] = {kUseUpdated, kUseUpdated};
     // *enter at print time* off: the three boxes.
     static constexpr ControlList kEnterDisable[] = {kBoxes, {}};
     static constexpr ControlList kEnterUpdate[] = {kUseRadio, kUseRadio};
@@ -161,6 +162,21 @@ constexpr ControlID kAuthChecked[] = {in::kUserID,         in::kMaskedUserID, in
                                       in::kDomain,         in::kMaskedDomain, in::kAccountID,
                                       in::kMaskedAccountID};
 constexpr ControlID kStorageChecked[] = {in::kStorageID, in::kMaskedStorageID};
+
+// Input sheet keyboard order: the radios, then the identity. Products that name a domain
+// (types 5 and 6) go from the storage radio to the domain name before the user identifier.
+constexpr ControlID kInputOrderUserFirst[] = {
+    in::kAuthRadio,    in::kStorageRadio,    in::kUserID,
+    in::kMaskedUserID, in::kPassword,        in::kDomain,
+    in::kMaskedDomain, in::kAccountID,       in::kMaskedAccountID,
+    in::kStorageID,    in::kMaskedStorageID, in::kStoragePassword,
+    in::kOK,           in::kCancel,          in::kHelp};
+constexpr ControlID kInputOrderDomainFirst[] = {
+    in::kAuthRadio,    in::kStorageRadio,    in::kDomain,
+    in::kMaskedDomain, in::kUserID,          in::kMaskedUserID,
+    in::kPassword,     in::kAccountID,       in::kMaskedAccountID,
+    in::kStorageID,    in::kMaskedStorageID, in::kStoragePassword,
+    in::kOK,           in::kCancel,          in::kHelp};
 
 const controlkit::RadioIniData kUseRadioIni{0, 1, -1, "JBA Common User Info Type",
                                             "Detailed User Settings"};
@@ -336,10 +352,23 @@ void JBADetailsWnd::Build(std::vector<ui::Widget *> &encryptList, bool vermoll) 
     }
     if (source_ != nullptr)
         source_->SetFields(userID_, password);
+    // *enter at print time* disables the identity: what it leaves behind must be valid.
+    if (enterRadio_ != nullptr)
+        enterRadio_->SetBeforeSwitch([this] {
+            for (ControlID offset : {kUserID, kUserPassword, kAccountID, kStorageID})
+                if (controlkit::BaseControl *field = GetPanelControl(base_ + offset);
+                    field != nullptr && !field->InvalidateData())
+                    return false;
+            return true;
+        });
 }
 
 bool JBADetailsWnd::EnterAtPrintTimeCommitted() const {
     return IsCommittedOn(enterRadio_);
+}
+
+bool JBADetailsWnd::IdentityChosenInUI() const {
+    return useRadio_ == nullptr || controlkit::ToggleStateOf(*useRadio_) == 1;
 }
 
 bool JBADetailsWnd::getbEnterUserDetails() {
@@ -546,6 +575,8 @@ void JBAInputWindow::Build(std::vector<ui::Widget *> &encryptList) {
             encryptList.push_back(storagePassword->GetControlPtr());
         caseList_ = Add<JBAInputWndInfoSetListCtrl>(kCaseList, *this);
     }
+    SetKeyboardOrder(type == 5 || type == 6 ? std::span<const ControlID>(kInputOrderDomainFirst)
+                                            : std::span<const ControlID>(kInputOrderUserFirst));
     // Each radio checks the fields it is about to hide.
     if (authRadio_ != nullptr)
         authRadio_->SetBeforeSwitch([this] { return CheckFields(kStorageChecked); });

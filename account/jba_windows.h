@@ -79,6 +79,7 @@ class JBADetailsWnd : public JBADetailsSheet, public JBASheetContext {
     [[nodiscard]] int SheetAccountMode() const override { return mode_; }
     [[nodiscard]] bool EnterAtPrintTimeCommitted() const override;
     [[nodiscard]] bool StoresValues() const override { return true; }
+    [[nodiscard]] bool IdentityChosenInUI() const override;
 
   private:
     void Build(std::vector<ui::Widget *> &encryptList, bool vermoll);

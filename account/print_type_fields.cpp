@@ -355,31 +355,21 @@ bool PTTextEditCtrl::ToValidate() {
 }
 
 bool PTTextEditCtrl::PreInvalidateData() {
-    if (!ToValidate())
-        return true;
-    (void)GetValueFromUI();
-    if (FieldText().empty() && ini_ != nullptr && ini_->minLength != 0) {
-        ShowErrMsg(FilterMessage());
-        return false;
-    }
-    return true;
+    return CheckScreenText(
+        [this](std::string_view text) {
+            return !(text.empty() && ini_ != nullptr && ini_->minLength != 0);
+        },
+        [this] { return FilterMessage(); });
 }
 
 bool PTTextEditCtrl::InvalidateData() {
-    if (!ToValidate())
-        return true;
-    (void)GetValueFromUI();
-    const std::string text = FieldText();
-    if (!text.empty() && controlkit::IsAllSpace(text)) {
-        ShowErrMsg(FilterMessage());
-        return false;
-    }
-    if (ini_ == nullptr || GetDataBlkSize() == 0)
-        return true;
-    if (UITextPasses())
-        return true;
-    ShowErrMsg(FilterMessage());
-    return false;
+    return CheckScreenText(
+        [this](std::string_view text) {
+            if (!text.empty() && controlkit::IsAllSpace(text))
+                return false;
+            return ini_ == nullptr || GetDataBlkSize() == 0 || UITextPasses();
+        },
+        [this] { return FilterMessage(); });
 }
 
 void PTTextEditCtrl::ShowErrMsg(std::string_view text) {
@@ -464,33 +454,25 @@ bool PTUITextEditCtrl::SetValueFromUIToControl() {
 }
 
 bool PTUITextEditCtrl::PreInvalidateData() {
-    if (!ToValidate())
-        return true;
-    (void)GetValueFromUI();
-    if (FieldText().empty() && ini_ != nullptr && ini_->minLength != 0) {
-        ShowErrMsg(Localized(limits_.emptyMessageKey != nullptr ? limits_.emptyMessageKey
-                                                                : filter_->messageKey));
-        return false;
-    }
-    return true;
+    return CheckScreenText(
+        [this](std::string_view text) {
+            return !(text.empty() && ini_ != nullptr && ini_->minLength != 0);
+        },
+        [this] {
+            return Localized(limits_.emptyMessageKey != nullptr ? limits_.emptyMessageKey
+                                                                : filter_->messageKey);
+        });
 }
 
 bool PTUITextEditCtrl::InvalidateData() {
-    if (!ToValidate())
-        return true;
-    (void)GetValueFromUI();
-    const std::string text = FieldText();
-    if (!text.empty() && controlkit::IsAllSpace(text) &&
-        !(pane_ != nullptr && pane_->IsKeywordSupported())) {
-        ShowErrMsg(FilterMessage());
-        return false;
-    }
-    if (ini_ == nullptr || GetDataBlkSize() == 0)
-        return true;
-    if (UITextPasses())
-        return true;
-    ShowErrMsg(FilterMessage());
-    return false;
+    return CheckScreenText(
+        [this](std::string_view text) {
+            if (!text.empty() && controlkit::IsAllSpace(text) &&
+                !(pane_ != nullptr && pane_->IsKeywordSupported()))
+                return false;
+            return ini_ == nullptr || GetDataBlkSize() == 0 || UITextPasses();
+        },
+        [this] { return FilterMessage(); });
 }
 
 std::string PTUITextEditCtrl::CommittedText() {
@@ -607,18 +589,17 @@ bool PTPWTextEditCtrl::LengthInRange(std::string_view text) const {
     return int(text.size()) >= minimum_ && int(text.size()) <= kMaximum;
 }
 
+std::string PTPWTextEditCtrl::InvalidValueMessage() const {
+    return ReplaceNumberPlaceholder(FilterMessage(), std::to_string(minimum_));
+}
+
 void PTPWTextEditCtrl::ShowInvalidValue() {
-    ShowErrMsg(ReplaceNumberPlaceholder(FilterMessage(), std::to_string(minimum_)));
+    ShowErrMsg(InvalidValueMessage());
 }
 
 bool PTPWTextEditCtrl::PreInvalidateData() {
-    if (!ToValidate())
-        return true;
-    (void)GetValueFromUI();
-    if (LengthInRange(FieldText()))
-        return true;
-    ShowInvalidValue();
-    return false;
+    return CheckScreenText([this](std::string_view text) { return LengthInRange(text); },
+                           [this] { return InvalidValueMessage(); });
 }
 
 bool PTPWTextEditCtrl::InvalidateData() {
@@ -705,13 +686,9 @@ bool PTMBNTextEditCtrl::Passes(std::string_view text) const {
 }
 
 bool PTMBNTextEditCtrl::PreInvalidateData() {
-    if (!ToValidate())
-        return true;
-    (void)GetValueFromUI();
-    if (Passes(FieldText()))
-        return true;
-    ShowErrMsg(ReplaceNumberPlaceholder(FilterMessage(), std::to_string(highest_)));
-    return false;
+    return CheckScreenText(
+        [this](std::string_view text) { return Passes(text); },
+        [this] { return ReplaceNumberPlaceholder(FilterMessage(), std::to_string(highest_)); });
 }
 
 bool PTMBNTextEditCtrl::PreInvalidateDataOnCancel() {
@@ -738,13 +715,9 @@ bool PTMBNTextEditCtrl::ConvertFromPreferenceString(std::string_view text) {
 }
 
 bool PTMBNTextEditCtrlExt::PreInvalidateData() {
-    if (!ToValidate())
-        return true;
-    (void)GetValueFromUI();
-    if (ini_ == nullptr || FieldText().size() <= ini_->maxLength)
-        return true;
-    ShowErrMsg(FilterMessage());
-    return false;
+    return CheckScreenText(
+        [this](std::string_view text) { return ini_ == nullptr || text.size() <= ini_->maxLength; },
+        [this] { return FilterMessage(); });
 }
 
 // --- Document-name mode list -----------------------------------------------------------------

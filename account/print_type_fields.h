@@ -138,6 +138,17 @@ class PTTextEditCtrl : public controlkit::TextEditCtrl {
     [[nodiscard]] bool IsPassword() const;
     // The value the field shows is also its UI value, so a commit without typing keeps it.
     void ShowAndKeep(std::string_view text);
+    // The check on OK of a field the user can edit (others pass): its screen text is read and
+    // must satisfy `passes`; otherwise the alert with `message()` and false.
+    template <class Passes, class Message> bool CheckScreenText(Passes passes, Message message) {
+        if (!ToValidate())
+            return true;
+        (void)GetValueFromUI();
+        if (passes(FieldText()))
+            return true;
+        ShowErrMsg(message());
+        return false;
+    }
 
     PrintTypePDE *pane_ = nullptr;
     PTFieldLimits limits_{};
@@ -232,6 +243,7 @@ class PTPWTextEditCtrl final : public PTTextEditCtrl {
     void SetLabel(const PTPWStaticTextEditControl *label) { label_ = label; }
 
   private:
+    [[nodiscard]] std::string InvalidValueMessage() const;
     void ShowInvalidValue();
     [[nodiscard]] bool LengthInRange(std::string_view text) const;
     const char *minimumKey_ = nullptr;

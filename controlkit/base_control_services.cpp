@@ -1,6 +1,7 @@
 #include "base_control_services.h"
 
 #include "utilities.h"
+#include "utilities_utf8.h"
 
 #include <key_material.h>
 #include <stored_form.h>
@@ -67,7 +68,13 @@ std::optional<std::string> OpenText(std::string_view sealed, int &error) {
                            plain, length);
     if (error != 0)
         return std::nullopt;
-    return std::string(reinterpret_cast<const char *>(plain.data()), std::size_t(length));
+    std::string text(reinterpret_cast<const char *>(plain.data()), std::size_t(length));
+    // Other key material unpads about one value in 256 to noise: what is not text did not open.
+    if (!isValidUTF8(text) || text.find('\0') != std::string::npos) {
+        error = 99;
+        return std::nullopt;
+    }
+    return text;
 }
 
 } // namespace qz::controlkit::detail

@@ -27,8 +27,8 @@ namespace qz::controlkit::detail {
 // The stored form (Base64 of the storage cipher) of a text. On a cipher failure `error` holds
 // its status and the result is none; an empty Base64 text is also none with error 0.
 [[nodiscard]] std::optional<std::string> SealText(std::string_view text, int &error);
-// Opens a stored form; none when the Base64 is empty or undecodable (error 0) or the cipher
-// fails (error holds its status).
+// Opens a stored form; none when the Base64 is empty or undecodable (error 0), or the cipher
+// fails or opens it to what is not UTF-8 text (error holds the status, 99 for the latter).
 [[nodiscard]] std::optional<std::string> OpenText(std::string_view sealed, int &error);
 
 } // namespace qz::controlkit::detail

@@ -82,6 +82,20 @@ int BasePrintPanel::RunTimeAddNewWindow(std::unique_ptr<BasePrintPanel> sheet) {
     return int(sheets_.size()) - 1;
 }
 
+void BasePrintPanel::SetKeyboardOrder(std::span<const ControlID> tags) {
+    if (window_ == nullptr)
+        return;
+    ui::Widget *previous = nullptr;
+    for (ControlID tag : tags) {
+        ui::Widget *widget = window_->findByTag(tag);
+        if (widget == nullptr)
+            continue;
+        if (previous != nullptr)
+            window_->toolkit().setTabOrder(*previous, *widget);
+        previous = widget;
+    }
+}
+
 BaseControl *BasePrintPanel::GetControlAt(int index) const {
     return index >= 0 && std::size_t(index) < controls_.size() ? controls_[std::size_t(index)].get()
                                                                : nullptr;

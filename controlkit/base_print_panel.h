@@ -60,6 +60,9 @@ class BasePrintPanel : public PanelInterface {
     [[nodiscard]] int GetChildWindowCount() const { return int(sheets_.size()); }
     [[nodiscard]] BaseControl *GetControlAt(int index) const;
     [[nodiscard]] BasePrintPanel *GetChildWindowAt(int index) const;
+    // Keyboard order: the widgets with these tags in the panel's window follow one another in
+    // this order (tags without a widget are passed over); the rest keep their places.
+    void SetKeyboardOrder(std::span<const ControlID> tags);
 
     // Context.
     void SetPanelControlPtr(ui::View *window) { window_ = window; }

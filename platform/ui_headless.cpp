@@ -39,6 +39,8 @@ struct HeadlessToolkit::State {
     // Windows whose modal run is on the stack, innermost last.
     std::vector<Window *> modalStack;
     Widget *focus = nullptr;
+    // setTabOrder calls in order, replayed over a window's document order.
+    std::vector<std::pair<const Widget *, const Widget *>> tabOrder;
 };
 
 namespace {
@@ -91,6 +93,10 @@ template <class Interface> class Headless : public Interface, public HeadlessNod
     ~Headless() override {
         if (state_.focus == static_cast<Widget *>(this))
             state_.focus = nullptr;
+        const Widget *self = this;
+        std::erase_if(state_.tabOrder, [self](const auto &pair) {
+            return pair.first == self || pair.second == self;
+        });
     }
 
     WidgetKind kind() const override { return kKindOf<Interface>; }
@@ -103,9 +109,17 @@ template <class Interface> class Headless : public Interface, public HeadlessNod
     std::string_view objectName() const override { return name_; }
     void setObjectName(std::string_view name) override { name_ = name; }
     bool isEnabled() const override { return enabled_; }
-    void setEnabled(bool enabled) override { enabled_ = enabled; }
+    void setEnabled(bool enabled) override {
+        enabled_ = enabled;
+        if (!enabled)
+            passFocusOn();
+    }
     bool isHidden() const override { return hidden_; }
-    void setHidden(bool hidden) override { hidden_ = hidden; }
+    void setHidden(bool hidden) override {
+        hidden_ = hidden;
+        if (hidden)
+            passFocusOn();
+    }
     Rect frame() const override { return frame_; }
     void setFrame(Rect frame) override { frame_ = frame; }
     void sizeToFit() override {}
@@ -122,6 +136,19 @@ template <class Interface> class Headless : public Interface, public HeadlessNod
   protected:
     // What a user can reach: enabled and shown.
     bool active() const { return enabled_ && this->isVisible(); }
+
+    // A widget that can no longer take the keyboard gives it to the next one in the keyboard
+    // order, or to none (as Qt does).
+    void passFocusOn() {
+        if (state_.focus != static_cast<Widget *>(this))
+            return;
+        if (Widget *next = state_.toolkit.nextInTabOrder(*this))
+            next->setFocus();
+        else if (state_.focus == static_cast<Widget *>(this)) {
+            state_.focus = nullptr;
+            focusLost();
+        }
+    }
 
     void sendAction() {
         if (action_) {
@@ -579,6 +606,75 @@ Size HeadlessToolkit::measureText(std::string_view text) const {
 
 Widget *HeadlessToolkit::focusedWidget() const {
     return state_->focus;
+}
+
+namespace {
+
+const Widget &topLevelOf(const Widget &widget) {
+    const Widget *top = &widget;
+    while (top->parent() != nullptr)
+        top = top->parent();
+    return *top;
+}
+
+void appendInDocumentOrder(const Widget &widget, std::vector<const Widget *> &out) {
+    out.push_back(&widget);
+    if (const auto *view = dynamic_cast<const View *>(&widget))
+        for (std::size_t i = 0; i < view->childCount(); ++i)
+            appendInDocumentOrder(view->childAt(i), out);
+}
+
+// Shown once its window is (the window's own state does not count, as in Qt's isVisibleTo).
+bool shownInWindow(const Widget &widget) {
+    for (const Widget *w = &widget; w->parent() != nullptr; w = w->parent())
+        if (w->isHidden())
+            return false;
+    return true;
+}
+
+bool takesKeyboardFocus(const Widget &widget) {
+    switch (widget.kind()) {
+    case WidgetKind::Button:
+    case WidgetKind::CheckBox:
+    case WidgetKind::RadioButton:
+    case WidgetKind::PopUpButton:
+    case WidgetKind::TextField:
+    case WidgetKind::Stepper:
+    case WidgetKind::DatePicker:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void HeadlessToolkit::setTabOrder(Widget &first, Widget &second) {
+    if (&first != &second && &topLevelOf(first) == &topLevelOf(second))
+        state_->tabOrder.emplace_back(&first, &second);
+}
+
+Widget *HeadlessToolkit::nextInTabOrder(const Widget &from) const {
+    std::vector<const Widget *> chain;
+    appendInDocumentOrder(topLevelOf(from), chain);
+    for (const auto &[first, second] : state_->tabOrder) {
+        const auto at = std::find(chain.begin(), chain.end(), first);
+        const auto moved = std::find(chain.begin(), chain.end(), second);
+        if (at == chain.end() || moved == chain.end())
+            continue;
+        chain.erase(moved);
+        chain.insert(std::find(chain.begin(), chain.end(), first) + 1, second);
+    }
+    const auto start = std::find(chain.begin(), chain.end(), &from);
+    if (start == chain.end())
+        return nullptr;
+    const std::size_t origin = static_cast<std::size_t>(start - chain.begin());
+    for (std::size_t step = 1; step < chain.size(); ++step) {
+        const Widget *candidate = chain[(origin + step) % chain.size()];
+        if (takesKeyboardFocus(*candidate) && candidate->isEnabled() && shownInWindow(*candidate))
+            return const_cast<Widget *>(candidate);
+    }
+    return nullptr;
 }
 
 Window *HeadlessToolkit::modalWindow() const {

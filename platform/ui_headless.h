@@ -49,6 +49,8 @@ class QZ_PLATFORM_API HeadlessToolkit final : public Toolkit {
     [[nodiscard]] Size measureText(std::string_view text) const override;
     [[nodiscard]] Widget *focusedWidget() const override;
     [[nodiscard]] Window *modalWindow() const override;
+    void setTabOrder(Widget &first, Widget &second) override;
+    [[nodiscard]] Widget *nextInTabOrder(const Widget &from) const override;
 
     // Appends a step a modal run executes (for example a click); the label names it in failures.
     void enqueue(std::string_view label, std::function<void()> step);

@@ -268,6 +268,16 @@ std::unique_ptr<InterfaceFile> InterfaceFile::parse(std::string_view xml, Toolki
     }
     if (file->topLevel_.empty())
         return fail("not an interface file: no widget");
+    // Designer's keyboard order: each stop follows the one before it in the same window.
+    Widget *previous = nullptr;
+    for (pugi::xml_node stop : ui.child("tabstops").children("tabstop")) {
+        Widget *widget = file->findByName(stop.child_value());
+        if (widget == nullptr)
+            continue;
+        if (previous != nullptr)
+            toolkit.setTabOrder(*previous, *widget);
+        previous = widget;
+    }
     return file;
 }
 

@@ -8,10 +8,12 @@
 // (Stepper); QDateTimeEdit, QTimeEdit, QDateEdit (DatePicker). Properties read: geometry, tag,
 // enabled, visible, text, title, windowTitle, checked, readOnly, minimum, maximum, value,
 // dateTime, time, date, echoMode (QLineEdit::Password makes a secure field); others (fonts,
-// alignment, ...) are ignored. Widgets inside layouts are taken in document order; the layouts
-// themselves are not kept. Designer's geometry (origin at the parent's top-left corner) becomes a
-// frame in the toolkit's coordinates (origin at the parent's bottom-left corner, ui_toolkit.h):
-// y = parent height - (Designer y + height); a top-level object keeps its geometry as it stands.
+// alignment, ...) are ignored. The <tabstops> list sets the keyboard order (a stop naming no
+// widget is passed over; stops in different windows are not chained). Widgets inside layouts are
+// taken in document order; the layouts themselves are not kept. Designer's geometry (origin at the
+// parent's top-left corner) becomes a frame in the toolkit's coordinates (origin at the parent's
+// bottom-left corner, ui_toolkit.h): y = parent height - (Designer y + height); a top-level object
+// keeps its geometry as it stands.
 #pragma once
 
 #include "platform_export.h"

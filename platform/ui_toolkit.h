@@ -324,6 +324,15 @@ class QZ_PLATFORM_API Toolkit {
     // The innermost window running modally, or none (how scripts reach a sheet's widgets).
     [[nodiscard]] virtual Window *modalWindow() const = 0;
 
+    // Keyboard order: Tab from `first` goes to `second`, which leaves its old place in its
+    // window's order (as QWidget::setTabOrder; both in one window, else nothing changes).
+    // A window's order starts as its widgets' document order.
+    virtual void setTabOrder(Widget &first, Widget &second) = 0;
+    // Where Tab moves the focus from `from`: the next widget in its window's order that takes
+    // the focus from the keyboard (buttons, boxes, radios, lists, fields, steppers, date
+    // pickers), is enabled and is shown; wraps round; none when no other widget qualifies.
+    [[nodiscard]] virtual Widget *nextInTabOrder(const Widget &from) const = 0;
+
   protected:
     Toolkit() = default;
 };

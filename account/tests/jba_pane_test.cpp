@@ -1,22 +1,16 @@
 // The accounting pane through the built bundle and the print dialog host: which controls a PPD
 // gets, the info-set case, the locks of the account mode list and the Detailed button, what
 // printing and saving write, what is remembered, and the host identity reaching the filter.
-#include "account_fixture.h"
+#include "jba_fixture.h"
 
 #include <identity.h>
-#include <job_options.h>
 #include <network.h>
 #include <print_session.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <sstream>
-
-extern char **environ;
 
 namespace qz::account::test {
 namespace {
@@ -35,52 +29,10 @@ const std::string kHostTicket = kPrefix + "JBAHostNameStringTicket";
 constexpr int kModeList = 1001, kDetailsButton = 1002, kHelpButton = 1003, kModeLabel = 1004,
               kVersionLabel = 1005, kInfoLabel = 1006, kInfoList = 1007, kCaseList = 1008;
 
-// An accounting settings line and a QZSelectID option whose default is `defaultChoice` (none
-// when empty); `lastChoice` is the fourth choice's keyword.
-std::string AccountingLines(std::string_view settings, std::string_view defaultChoice,
-                            std::string_view lastChoice = "None") {
-    std::string lines = "*QZXAccountingSettings: \"" + std::string(settings) + "\"\n";
-    if (defaultChoice.empty())
-        return lines;
-    lines += "*OpenUI *QZSelectID/Select ID: PickOne\n"
-             "*OrderDependency: 30 AnySetup *QZSelectID\n"
-             "*DefaultQZSelectID: " +
-             std::string(defaultChoice) +
-             "\n"
-             "*QZSelectID UserID_AccountID/User and Account: \"\"\n"
-             "*QZSelectID UserID/User: \"\"\n"
-             "*QZSelectID AccountID/Account: \"\"\n"
-             "*QZSelectID " +
-             std::string(lastChoice) + "/Nothing: \"\"\n*CloseUI: *QZSelectID\n";
-    return lines;
-}
-
-class JBAPaneThroughHost : public AdministratorEnvironment {
+class JBAPaneThroughHost : public JBADialogEnvironment {
   protected:
-    // Before 10.7 the store is the preference files; from 10.7 the job's print settings.
-    static void SetBeforeLion(bool before) {
-        platform::setSystemReleaseText(before ? "10.8.0" : "");
-    }
-
-    // A dialog whose accounting pane has been restored (built).
-    std::unique_ptr<host::PrintDialog> Open(std::string_view lines,
-                                            const platform::PrintSettings *settings = nullptr) {
-        auto dialog = OpenDialog(WritePPD("jba", lines));
-        if (!dialog || dialog->panels().empty())
-            return nullptr;
-        if (settings != nullptr)
-            *dialog->host().printSettings() = *settings;
-        EXPECT_EQ(Pane(*dialog).panelKind(), "com.tamsolin.qd.pdf15.qz.pde.AccountKind");
-        EXPECT_TRUE(Pane(*dialog).restoreValuesAndReturnError());
-        return dialog;
-    }
-    static platform::PDEPanel &Pane(host::PrintDialog &dialog) { return *dialog.panels()[0]; }
-    template <class T> static T *Widget(host::PrintDialog &dialog, int tag) {
-        ui::View *view = Pane(dialog).panelView();
-        return view ? ui::widget_cast<T>(view->findByTag(tag)) : nullptr;
-    }
     static int CaseShown(host::PrintDialog &dialog) {
-        auto *list = Widget<ui::PopUpButton>(dialog, kCaseList);
+        auto *list = PaneWidget<ui::PopUpButton>(dialog, kCaseList);
         return list ? list->selectedIndex() + 1 : -1;
     }
     static const std::string *Ticket(host::PrintDialog &dialog, const std::string &key) {
@@ -105,26 +57,27 @@ TEST_P(JBAPaneControls, PresentPerPPD) {
     const ControlsCase &c = GetParam();
     auto dialog = Open(c.lines);
     ASSERT_TRUE(dialog);
-    auto *mode = Widget<ui::PopUpButton>(*dialog, kModeList);
+    auto *mode = PaneWidget<ui::PopUpButton>(*dialog, kModeList);
     ASSERT_NE(mode, nullptr);
     EXPECT_EQ(mode->itemCount(), 2);
     EXPECT_EQ(mode->selectedIndex(), 1); // administrator mode by default
-    EXPECT_EQ(Widget<ui::Label>(*dialog, kModeLabel)->text(), "Account mode:");
-    EXPECT_TRUE(Widget<ui::Label>(*dialog, kVersionLabel)->isHidden());
-    EXPECT_EQ(Widget<ui::Label>(*dialog, kVersionLabel)->text(), "Ver.1.0.7");
-    EXPECT_EQ(Widget<ui::Button>(*dialog, kDetailsButton)->title(), "Detailed User Settings...");
+    EXPECT_EQ(PaneWidget<ui::Label>(*dialog, kModeLabel)->text(), "Account mode:");
+    EXPECT_TRUE(PaneWidget<ui::Label>(*dialog, kVersionLabel)->isHidden());
+    EXPECT_EQ(PaneWidget<ui::Label>(*dialog, kVersionLabel)->text(), "Ver.1.0.7");
+    EXPECT_EQ(PaneWidget<ui::Button>(*dialog, kDetailsButton)->title(),
+              "Detailed User Settings...");
 
-    auto *info = Widget<ui::PopUpButton>(*dialog, kInfoList);
-    auto *label = Widget<ui::Label>(*dialog, kInfoLabel);
+    auto *info = PaneWidget<ui::PopUpButton>(*dialog, kInfoList);
+    auto *label = PaneWidget<ui::Label>(*dialog, kInfoLabel);
     if (!c.infoCreated) {
         EXPECT_TRUE(info == nullptr || info->itemCount() == 0);
-        EXPECT_TRUE(Widget<ui::PopUpButton>(*dialog, kCaseList) == nullptr ||
-                    Widget<ui::PopUpButton>(*dialog, kCaseList)->itemCount() == 0);
+        EXPECT_TRUE(PaneWidget<ui::PopUpButton>(*dialog, kCaseList) == nullptr ||
+                    PaneWidget<ui::PopUpButton>(*dialog, kCaseList)->itemCount() == 0);
         return;
     }
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->itemCount(), 3);
-    EXPECT_EQ(Widget<ui::PopUpButton>(*dialog, kCaseList)->itemCount(), 9);
+    EXPECT_EQ(PaneWidget<ui::PopUpButton>(*dialog, kCaseList)->itemCount(), 9);
     EXPECT_EQ(info->isHidden(), !c.infoShown);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), c.labelCreated ? "Information setting:" : "");
@@ -163,9 +116,9 @@ class JBAInfoSetCase : public JBAPaneThroughHost, public ::testing::WithParamInt
 TEST_P(JBAInfoSetCase, FollowsTheInformationSetting) {
     const CaseRow &row = GetParam();
     SetBeforeLion(true);
-    auto dialog = Open(AccountingLines("Default01-JP", row.defaultChoice, row.lastChoice));
+    auto dialog = Open(AccountingLines("Default01-JP", row.defaultChoice, "", row.lastChoice));
     ASSERT_TRUE(dialog);
-    auto *info = Widget<ui::PopUpButton>(*dialog, kInfoList);
+    auto *info = PaneWidget<ui::PopUpButton>(*dialog, kInfoList);
     for (int setting : {2, 3, 1}) {
         ASSERT_TRUE(info->userSelectItem(setting - 1));
         EXPECT_EQ(CaseShown(*dialog), row.cases[setting - 1]) << "setting " << setting;
@@ -190,9 +143,9 @@ TEST_F(JBAPaneThroughHost, NoDetailsCaseLocksAndReleasesOverRepeatedChanges) {
     SetBeforeLion(true);
     auto dialog = Open(AccountingLines("Default01-JP", "None"));
     ASSERT_TRUE(dialog);
-    auto *info = Widget<ui::PopUpButton>(*dialog, kInfoList);
-    auto *mode = Widget<ui::PopUpButton>(*dialog, kModeList);
-    auto *details = Widget<ui::Button>(*dialog, kDetailsButton);
+    auto *info = PaneWidget<ui::PopUpButton>(*dialog, kInfoList);
+    auto *mode = PaneWidget<ui::PopUpButton>(*dialog, kModeList);
+    auto *details = PaneWidget<ui::Button>(*dialog, kDetailsButton);
     // Restored with setting 1: case 8.
     EXPECT_EQ(CaseShown(*dialog), 8);
     EXPECT_FALSE(mode->isEnabled());
@@ -231,10 +184,10 @@ TEST_P(JBAModeList, EnabledOnlyForAnAdministratorBeforeLion) {
     SetBeforeLion(GetParam().beforeLion);
     auto dialog = Open(AccountingLines("Default01-JP", "UserID"));
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(Widget<ui::PopUpButton>(*dialog, kModeList)->isEnabled(), GetParam().enabled);
+    EXPECT_EQ(PaneWidget<ui::PopUpButton>(*dialog, kModeList)->isEnabled(), GetParam().enabled);
     ASSERT_TRUE(Pane(*dialog).restoreValuesAndReturnError());
-    EXPECT_EQ(Widget<ui::PopUpButton>(*dialog, kModeList)->isEnabled(), GetParam().enabled);
-    EXPECT_TRUE(Widget<ui::Button>(*dialog, kDetailsButton)->isEnabled());
+    EXPECT_EQ(PaneWidget<ui::PopUpButton>(*dialog, kModeList)->isEnabled(), GetParam().enabled);
+    EXPECT_TRUE(PaneWidget<ui::Button>(*dialog, kDetailsButton)->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Users, JBAModeList,
@@ -250,14 +203,14 @@ TEST_F(JBAPaneThroughHost, ModeIsStoredOnlyForAnAdministrator) {
     const std::string lines = AccountingLines("Default01-JP", "UserID");
     {
         auto dialog = Open(lines);
-        ASSERT_TRUE(Widget<ui::PopUpButton>(*dialog, kModeList)->userSelectItem(0));
+        ASSERT_TRUE(PaneWidget<ui::PopUpButton>(*dialog, kModeList)->userSelectItem(0));
         ASSERT_TRUE(Pane(*dialog).shouldPrint());
         EXPECT_EQ(*Ticket(*dialog, kModeTicket), "1");
     }
     SetAdministrator(false);
     {
         auto dialog = Open(lines);
-        auto *mode = Widget<ui::PopUpButton>(*dialog, kModeList);
+        auto *mode = PaneWidget<ui::PopUpButton>(*dialog, kModeList);
         EXPECT_EQ(mode->selectedIndex(), 0);
         EXPECT_FALSE(mode->userSelectItem(1)); // disabled for a standard user
         mode->selectItem(1);                   // what the pane must not keep
@@ -265,7 +218,7 @@ TEST_F(JBAPaneThroughHost, ModeIsStoredOnlyForAnAdministrator) {
         EXPECT_EQ(*Ticket(*dialog, kModeTicket), "2"); // the job still carries it
     }
     auto dialog = Open(lines);
-    EXPECT_EQ(Widget<ui::PopUpButton>(*dialog, kModeList)->selectedIndex(), 0);
+    EXPECT_EQ(PaneWidget<ui::PopUpButton>(*dialog, kModeList)->selectedIndex(), 0);
 }
 
 // --- Printing --------------------------------------------------------------------------------
@@ -329,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(JBAPaneThroughHost, SaveWritesWithoutAsking) {
     auto dialog = Open(AccountingLines("Default01-JP", "AccountID"));
     ASSERT_TRUE(dialog);
-    ASSERT_TRUE(Widget<ui::PopUpButton>(*dialog, kInfoList)->userSelectItem(2));
+    ASSERT_TRUE(PaneWidget<ui::PopUpButton>(*dialog, kInfoList)->userSelectItem(2));
     ASSERT_TRUE(Pane(*dialog).saveValuesAndReturnError());
     EXPECT_EQ(*Ticket(*dialog, kInfoTicket), "3");
     EXPECT_EQ(*Ticket(*dialog, kCaseTicket), "3");
@@ -348,17 +301,17 @@ TEST_P(JBARemembered, InformationSettingAndAdministratorsModeAcrossTwoOpenings) 
     {
         auto dialog = Open(lines);
         if (beforeLion)
-            ASSERT_TRUE(Widget<ui::PopUpButton>(*dialog, kModeList)->userSelectItem(0));
+            ASSERT_TRUE(PaneWidget<ui::PopUpButton>(*dialog, kModeList)->userSelectItem(0));
         else
-            Widget<ui::PopUpButton>(*dialog, kModeList)->selectItem(0); // locked from 10.7
-        ASSERT_TRUE(Widget<ui::PopUpButton>(*dialog, kInfoList)->userSelectItem(1));
+            PaneWidget<ui::PopUpButton>(*dialog, kModeList)->selectItem(0); // locked from 10.7
+        ASSERT_TRUE(PaneWidget<ui::PopUpButton>(*dialog, kInfoList)->userSelectItem(1));
         ASSERT_TRUE(Pane(*dialog).shouldPrint());
         kept = *dialog->host().printSettings();
         EXPECT_EQ(kept.text(kInfoReference) != nullptr, !beforeLion);
     }
     auto dialog = Open(lines, beforeLion ? nullptr : &kept);
-    EXPECT_EQ(Widget<ui::PopUpButton>(*dialog, kModeList)->selectedIndex(), 0);
-    EXPECT_EQ(Widget<ui::PopUpButton>(*dialog, kInfoList)->selectedIndex(), 1);
+    EXPECT_EQ(PaneWidget<ui::PopUpButton>(*dialog, kModeList)->selectedIndex(), 0);
+    EXPECT_EQ(PaneWidget<ui::PopUpButton>(*dialog, kInfoList)->selectedIndex(), 1);
     EXPECT_EQ(CaseShown(*dialog), 9);
 }
 
@@ -374,8 +327,8 @@ TEST_F(JBAPaneThroughHost, GarbledRememberedValuesGiveTheDefaults) {
         settings.set(kInfoReference, std::string(garbled), false);
         auto dialog = Open(AccountingLines("Default01-JP", "UserID"), &settings);
         ASSERT_TRUE(dialog);
-        EXPECT_EQ(Widget<ui::PopUpButton>(*dialog, kModeList)->selectedIndex(), 1) << garbled;
-        EXPECT_EQ(Widget<ui::PopUpButton>(*dialog, kInfoList)->selectedIndex(), 0) << garbled;
+        EXPECT_EQ(PaneWidget<ui::PopUpButton>(*dialog, kModeList)->selectedIndex(), 1) << garbled;
+        EXPECT_EQ(PaneWidget<ui::PopUpButton>(*dialog, kInfoList)->selectedIndex(), 0) << garbled;
     }
 }
 
@@ -407,91 +360,22 @@ TEST_F(JBAPaneThroughHost, HelpOpensTheAccountPageOfTheHelpKey) {
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].page, "Account_JP.htm");
     platform::clearRecordedHelpRequests();
-    ASSERT_TRUE(Widget<ui::Button>(*dialog, kHelpButton)->click());
+    ASSERT_TRUE(PaneWidget<ui::Button>(*dialog, kHelpButton)->click());
     EXPECT_EQ(platform::recordedHelpRequests().size(), 1u);
 }
 
 // --- Through the filter ----------------------------------------------------------------------
 
-// A one-page PDF with an empty page.
-void WriteOnePagePdf(const std::filesystem::path &path) {
-    std::string out = "%PDF-1.4\n";
-    std::vector<std::size_t> offsets;
-    const auto object = [&](std::string_view body) {
-        offsets.push_back(out.size());
-        out += std::to_string(offsets.size()) + " 0 obj\n" + std::string(body) + "\nendobj\n";
-    };
-    object("<< /Type /Catalog /Pages 2 0 R >>");
-    object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>");
-    object("<< /Length 0 >>\nstream\n\nendstream");
-    const std::size_t xref = out.size();
-    out += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
-    for (std::size_t offset : offsets) {
-        char line[21];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        out += line;
-    }
-    out += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) +
-           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    std::ofstream(path, std::ios::binary) << out;
-}
-
-// Runs the filter program on the PDF with the option string; its output.
-std::string RunFilter(const std::filesystem::path &dir, const std::filesystem::path &ppd,
-                      const std::string &options) {
-    const std::filesystem::path pdf = dir / "job.pdf";
-    WriteOnePagePdf(pdf);
-    std::filesystem::create_directories(dir / "spool");
-    std::vector<std::string> env;
-    for (char **e = environ; *e != nullptr; ++e) {
-        const std::string_view entry = *e;
-        if (!entry.starts_with("PPD=") && !entry.starts_with("TMPDIR="))
-            env.emplace_back(entry);
-    }
-    env.push_back("PPD=" + ppd.string());
-    env.push_back("TMPDIR=" + (dir / "spool").string());
-    const std::vector<std::string> args = {"QZACMMCFilter", "7",         "taro", "Report", "1",
-                                           options,         pdf.string()};
-    std::vector<char *> argv, envp;
-    for (const auto &a : args)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const auto &e : env)
-        envp.push_back(const_cast<char *>(e.c_str()));
-    envp.push_back(nullptr);
-    const std::filesystem::path output = dir / "job.out";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_CREAT | O_TRUNC | O_WRONLY,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 2, (dir / "job.err").c_str(),
-                                     O_CREAT | O_TRUNC | O_WRONLY, 0600);
-    pid_t pid = -1;
-    EXPECT_EQ(posix_spawn(&pid, QZ_FILTER_PROGRAM, &actions, nullptr, argv.data(), envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    EXPECT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    std::ifstream in(output, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST_F(JBAPaneThroughHost, FilterNamesTheClientAfterTheComputerNameThePaneWrote) {
-    const std::filesystem::path ppd = WritePPD("jba", AccountingLines("Default01-JP", "UserID"));
-    auto dialog = OpenDialog(ppd);
+    ppd_ = WritePPD("jba", AccountingLines("Default01-JP", "UserID"));
+    auto dialog = OpenDialog(ppd_);
     ASSERT_TRUE(dialog);
     ASSERT_TRUE(Pane(*dialog).shouldPrint());
     const std::string *computer = Ticket(*dialog, kComputerTicket);
     ASSERT_NE(computer, nullptr);
     ASSERT_FALSE(computer->empty());
 
-    const std::string stream =
-        RunFilter(root_, ppd,
-                  host::JobOptionString(dialog->host().ppdFile(), *dialog->host().printSettings()));
+    const std::string stream = Filter(*dialog);
     EXPECT_NE(stream.find("@PJL SET JOBATTR=\"@CNAM=" + *computer + "\"\n"), std::string::npos)
         << stream.substr(0, 600);
     EXPECT_NE(stream.find("@PJL SET JOBATTR=\"@UCNA=" + *computer + "\t"), std::string::npos);

@@ -1,23 +1,19 @@
 // The accounting sheets through the built bundle and the print dialog host: the details sheets
 // and the print-time input sheet filled as a user would, what the job carries and what the real
 // filter sends for it, validation, what is remembered and how passwords are kept.
-#include "account_fixture.h"
+#include "jba_fixture.h"
 
 #include <base_control.h>
 #include <base_control_services.h>
 #include <identity.h>
-#include <job_options.h>
+#include <key_material.h>
 #include <print_session.h>
+#include <stored_form.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
 #include <sstream>
-
-extern char **environ;
 
 namespace qz::account::test {
 namespace {
@@ -48,19 +44,6 @@ const std::string kMinimum4 = "*OpenUI *QZMinDigitPasscode/Min: PickOne\n"
                               "*QZMinDigitPasscode 4Digits/4: \"\"\n"
                               "*CloseUI: *QZMinDigitPasscode\n";
 
-std::string AccountingLines(std::string_view settings, std::string_view defaultChoice,
-                            std::string_view extra = "") {
-    std::string lines = "*QZXAccountingSettings: \"" + std::string(settings) + "\"\n";
-    lines += extra;
-    if (defaultChoice.empty())
-        return lines;
-    lines += "*OpenUI *QZSelectID/Select ID: PickOne\n*DefaultQZSelectID: " +
-             std::string(defaultChoice) +
-             "\n*QZSelectID UserID_AccountID/User and Account: \"\"\n"
-             "*QZSelectID UserID/User: \"\"\n*QZSelectID AccountID/Account: \"\"\n"
-             "*QZSelectID None/Nothing: \"\"\n*CloseUI: *QZSelectID\n";
-    return lines;
-}
 const std::string kVermollLines =
     "*QZDeviceModel: \"Vermoll\"\n*QZXAccountingSettings: \"Vermoll00-EU\"\n";
 
@@ -83,7 +66,7 @@ std::string DeviceForm(std::string_view password) {
     return out;
 }
 
-class JBASheets : public AdministratorEnvironment {
+class JBASheets : public JBADialogEnvironment {
   protected:
     void SetUp() override {
         AdministratorEnvironment::SetUp();
@@ -95,26 +78,6 @@ class JBASheets : public AdministratorEnvironment {
         AdministratorEnvironment::TearDown();
     }
 
-    std::unique_ptr<host::PrintDialog> Open(std::string_view lines,
-                                            const platform::PrintSettings *settings = nullptr) {
-        ppd_ = WritePPD("jba", lines);
-        auto dialog = OpenDialog(ppd_);
-        if (!dialog || dialog->panels().empty())
-            return nullptr;
-        if (settings != nullptr)
-            *dialog->host().printSettings() = *settings;
-        EXPECT_TRUE(Pane(*dialog).restoreValuesAndReturnError());
-        return dialog;
-    }
-    static platform::PDEPanel &Pane(host::PrintDialog &dialog) { return *dialog.panels()[0]; }
-    template <class T> static T *PaneWidget(host::PrintDialog &dialog, int tag) {
-        ui::View *view = Pane(dialog).panelView();
-        return view ? ui::widget_cast<T>(view->findByTag(tag)) : nullptr;
-    }
-    // Before 10.7 the store is the preference files; from 10.7 the job's print settings.
-    static void SetBeforeLion(bool before) {
-        platform::setSystemReleaseText(before ? "10.8.0" : "");
-    }
     static std::string Ticket(host::PrintDialog &dialog, std::string_view name) {
         const std::string *value = dialog.host().printSettings()->text(Key(name));
         return value ? *value : "<absent>";
@@ -160,75 +123,6 @@ class JBASheets : public AdministratorEnvironment {
         return texts;
     }
 
-    // The filter's output for the job the dialog's settings describe.
-    std::string Filter(host::PrintDialog &dialog) {
-        const std::filesystem::path dir = root_ / "job";
-        std::filesystem::create_directories(dir / "spool");
-        WriteOnePagePdf(dir / "job.pdf");
-        std::vector<std::string> env;
-        for (char **e = environ; *e != nullptr; ++e) {
-            const std::string_view entry = *e;
-            if (!entry.starts_with("PPD=") && !entry.starts_with("TMPDIR="))
-                env.emplace_back(entry);
-        }
-        env.push_back("PPD=" + ppd_.string());
-        env.push_back("TMPDIR=" + (dir / "spool").string());
-        const std::vector<std::string> args = {
-            "QZACMMCFilter",
-            "7",
-            "taro",
-            "Report",
-            "1",
-            host::JobOptionString(dialog.host().ppdFile(), *dialog.host().printSettings()),
-            (dir / "job.pdf").string()};
-        std::vector<char *> argv, envp;
-        for (const auto &a : args)
-            argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        for (const auto &e : env)
-            envp.push_back(const_cast<char *>(e.c_str()));
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, (dir / "job.out").c_str(),
-                                         O_CREAT | O_TRUNC | O_WRONLY, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, (dir / "job.err").c_str(),
-                                         O_CREAT | O_TRUNC | O_WRONLY, 0600);
-        pid_t pid = -1;
-        EXPECT_EQ(posix_spawn(&pid, QZ_FILTER_PROGRAM, &actions, nullptr, argv.data(), envp.data()),
-                  0);
-        posix_spawn_file_actions_destroy(&actions);
-        int status = 0;
-        EXPECT_EQ(waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        std::ifstream in(dir / "job.out", std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    static void WriteOnePagePdf(const std::filesystem::path &path) {
-        std::string out = "%PDF-1.4\n";
-        std::vector<std::size_t> offsets;
-        const auto object = [&](std::string_view body) {
-            offsets.push_back(out.size());
-            out += std::to_string(offsets.size()) + " 0 obj\n" + std::string(body) + "\nendobj\n";
-        };
-        object("<< /Type /Catalog /Pages 2 0 R >>");
-        object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-        object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>");
-        object("<< /Length 0 >>\nstream\n\nendstream");
-        const std::size_t xref = out.size();
-        out += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
-        for (std::size_t offset : offsets) {
-            char line[21];
-            std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-            out += line;
-        }
-        out += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) +
-               " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-        std::ofstream(path, std::ios::binary) << out;
-    }
     // The value of a job attribute line, or none when the stream lacks the line.
     static std::optional<std::string> Attribute(const std::string &stream, std::string_view name) {
         const std::string head = "@PJL SET JOBATTR=\"@" + std::string(name) + "=";
@@ -240,7 +134,6 @@ class JBASheets : public AdministratorEnvironment {
         return stream.substr(begin, end - begin);
     }
 
-    std::filesystem::path ppd_;
     std::size_t alertsSeen_ = 0;
 };
 
@@ -468,7 +361,102 @@ TEST_F(JBASheets, InputSheetFollowsTheCase) {
     EXPECT_EQ(Ticket(*dialog, "JBAInputStorageIDTextEditTicket"), "box1");
 }
 
+// --- Keyboard order --------------------------------------------------------------------------
+
+struct KeyOrderRow {
+    const char *name;
+    const char *settings;
+    std::vector<int> fromStorageRadio; // the tags Tab visits, until it is back
+    friend void PrintTo(const KeyOrderRow &row, std::ostream *os) { *os << row.name; }
+};
+
+class JBAInputKeyOrder : public JBASheets, public ::testing::WithParamInterface<KeyOrderRow> {};
+
+TEST_P(JBAInputKeyOrder, RunsFromTheStorageRadioByProductType) {
+    auto dialog = Open(AccountingLines(GetParam().settings, ""));
+    ASSERT_TRUE(dialog);
+    InDetails(*dialog, [&] {
+        ASSERT_TRUE(Sheet<ui::RadioButton>(kEnterRadio)->click());
+        Click(kOK);
+    });
+    EXPECT_FALSE(Print(*dialog, [&] {
+        std::vector<int> tags;
+        const ui::Widget *at = Sheet<ui::Widget>(kInStorage);
+        for (int i = 0; at != nullptr && i < 20; ++i) {
+            at = toolkit_.nextInTabOrder(*at);
+            if (at == nullptr)
+                break;
+            tags.push_back(at->tag());
+            if (at->tag() == kInStorage)
+                break;
+        }
+        EXPECT_EQ(tags, GetParam().fromStorageRadio);
+        Click(kInCancel);
+    }));
+}
+
+// The format boxes are on by default: the masked copies are the shown fields.
+INSTANTIATE_TEST_SUITE_P(
+    Types, JBAInputKeyOrder,
+    ::testing::Values(KeyOrderRow{"UserFirst",
+                                  "Default00-US",
+                                  {kInMaskedUserID, kInPassword, kInMaskedDomain, 4018, kInOK,
+                                   kInCancel, 4003, kInAuth, kInStorage}},
+                      KeyOrderRow{"DomainFirstForType5",
+                                  "Default03-US",
+                                  {kInMaskedDomain, kInMaskedUserID, kInPassword, 4018, kInOK,
+                                   kInCancel, 4003, kInAuth, kInStorage}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Switching *use these details* off takes the storage password's keyboard away; on again, the
+// field is back with what was typed.
+TEST_F(JBASheets, StoragePasswordFollowsTheUseDetailsRadio) {
+    auto dialog = Open(AccountingLines("Default00-US", ""));
+    ASSERT_TRUE(dialog);
+    InDetails(*dialog, [&] {
+        auto *storage = Sheet<ui::TextField>(kStoragePassword);
+        ASSERT_TRUE(storage->typeText("97"));
+        EXPECT_TRUE(storage->hasFocus());
+        ASSERT_TRUE(Sheet<ui::RadioButton>(kEnterRadio)->click());
+        EXPECT_FALSE(storage->isEnabled());
+        EXPECT_FALSE(storage->hasFocus());
+        EXPECT_FALSE(storage->typeText("5"));
+        ASSERT_TRUE(Sheet<ui::RadioButton>(kUseRadio)->click());
+        EXPECT_TRUE(storage->isEnabled());
+        EXPECT_EQ(storage->text(), "97");
+        Click(kCancel);
+    });
+}
+
 // --- Validation ------------------------------------------------------------------------------
+
+// *enter at print time* disables the identity fields, which OK then leaves unchecked: the fields
+// must pass before the choice is taken.
+TEST_F(JBASheets, EnterAtPrintTimeChecksTheFieldsItDisables) {
+    auto dialog = Open(AccountingLines("Default00-US", ""));
+    ASSERT_TRUE(dialog);
+    InDetails(*dialog, [&] {
+        Type(kPassword, "ab");
+        toolkit_.enqueueAlertAnswer(0);
+        auto *enter = Sheet<ui::RadioButton>(kEnterRadio);
+        ASSERT_TRUE(enter->click());
+        EXPECT_EQ(TakeAlerts(), std::vector<std::string>{
+                                    "The password must be 4 to 12 letters, digits or symbols."});
+        EXPECT_EQ(enter->state(), 0);
+        EXPECT_EQ(Sheet<ui::RadioButton>(kUseRadio)->state(), 1);
+        EXPECT_TRUE(Sheet<ui::TextField>(kPassword)->isEnabled());
+        Type(kPassword, "abcd");
+        ASSERT_TRUE(enter->click());
+        EXPECT_TRUE(TakeAlerts().empty());
+        EXPECT_EQ(enter->state(), 1);
+        EXPECT_FALSE(Sheet<ui::TextField>(kPassword)->isEnabled());
+        Click(kOK);
+    });
+    InDetails(*dialog, [&] {
+        EXPECT_EQ(Sheet<ui::RadioButton>(kEnterRadio)->state(), 1) << "committed";
+        Click(kCancel);
+    });
+}
 
 struct ValidationRow {
     const char *name;
@@ -795,6 +783,91 @@ TEST_P(JBAPasswords, NeverInTheClearAndEveryProtectedKeyOpens) {
 INSTANTIATE_TEST_SUITE_P(Paths, JBAPasswords, ::testing::Values(true, false), [](const auto &info) {
     return std::string(info.param ? "PreferenceFiles" : "PrintSettings");
 });
+
+// A stored password sealed with key material the process no longer has: the sheet opens with
+// the field empty and the framework's log line, never the secret nor what the wrong key makes
+// of it. The key settings are read again when their file changes.
+struct StaleKeyRow {
+    const char *name;
+    bool beforeLion;
+    const char *seed1; // of the new settings file; none: the file is missing
+    bool unpads;       // the user password still "opens" under the new seeds, to noise
+    friend void PrintTo(const StaleKeyRow &row, std::ostream *os) { *os << row.name; }
+};
+
+class JBAStaleKeys : public JBASheets, public ::testing::WithParamInterface<StaleKeyRow> {};
+
+TEST_P(JBAStaleKeys, StoredPasswordThatNoLongerOpensLeavesTheFieldEmpty) {
+    const StaleKeyRow &row = GetParam();
+    SetBeforeLion(row.beforeLion);
+    auto dialog = Open(AccountingLines("Default00-US", ""));
+    ASSERT_TRUE(dialog);
+    InDetails(*dialog, [&] {
+        ASSERT_TRUE(Sheet<ui::PopUpButton>(kSource)->userSelectItem(1));
+        Type(kUserID, "olga");
+        Type(kPassword, "Zq9userpw");
+        Type(kStoragePassword, "97531");
+        Click(kOK);
+    });
+    ASSERT_TRUE(Print(*dialog));
+    const platform::PrintSettings settings = *dialog->host().printSettings();
+
+    const std::filesystem::path other = root_ / "other.conf";
+    if (row.seed1 != nullptr)
+        std::ofstream(other)
+            << "seed1 = " << row.seed1 << "\n"
+            << "seed2 = 0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef\n"
+            << "seed3 = 00112233445566778899aabbccddeeff\nxspkey = ABCD\n";
+    setenv("QZ_DRIVER_CONF", other.c_str(), 1);
+    ::testing::internal::CaptureStderr();
+    const std::string *sealedUser = settings.text(Key("JBAUserPasswordTextEditTicket"));
+    ASSERT_NE(sealedUser, nullptr);
+    if (const CredentialKeys *keys = ProcessCredentialKeys()) {
+        std::vector<std::uint8_t> cipher(sealedUser->size()), plain(sealedUser->size());
+        const int n = SecBlobEnc_Base64_Decode(*sealedUser, cipher);
+        std::int32_t length = 0;
+        EXPECT_EQ(Decode_Storage({cipher.data(), std::size_t(n)}, keys->seed1, keys->seed2,
+                                 keys->seed3, plain, length) == 0,
+                  row.unpads);
+    }
+    auto again = Open(AccountingLines("Default00-US", ""), row.beforeLion ? nullptr : &settings);
+    ASSERT_TRUE(again);
+    // Printed straight away, the job carries no password rather than what the wrong key made of
+    // the stored one.
+    ASSERT_TRUE(Print(*again));
+    for (const char *key : {"JBAUserPasswordTextEditTicket", "JBAStoragePasswordTextEditTicket"}) {
+        const std::string *sealed = again->host().printSettings()->text(Key(key));
+        int error = 0;
+        EXPECT_EQ(sealed ? controlkit::detail::OpenText(*sealed, error).value_or("") : "", "")
+            << key;
+    }
+    InDetails(*again, [&] {
+        EXPECT_EQ(Sheet<ui::TextField>(kUserID)->text(), "olga");
+        EXPECT_EQ(Sheet<ui::TextField>(kPassword)->text(), "");
+        EXPECT_EQ(Sheet<ui::TextField>(kStoragePassword)->text(), "");
+        Click(kCancel);
+    });
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("##JBA debug## GetValueFromPreference encode fail: 99"),
+              std::string::npos)
+        << errors;
+    EXPECT_EQ(errors.find("Zq9userpw"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("97531"), std::string::npos) << errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, JBAStaleKeys,
+    ::testing::Values(
+        StaleKeyRow{"OtherSeedsInPreferenceFiles", true,
+                    "1f1e1d1c1b1a191817161514131211100f0e0d0c0b0a09080706050403020100", false},
+        StaleKeyRow{"OtherSeedsInPrintSettings", false,
+                    "1f1e1d1c1b1a191817161514131211100f0e0d0c0b0a09080706050403020100", false},
+        // With these seeds the user password's last block still ends in valid padding: the
+        // cipher "opens" it to 15 bytes of noise.
+        StaleKeyRow{"OtherSeedsThatStillUnpad", true,
+                    "0000000000000000000000000000000000000000000000000000000000000200", true},
+        StaleKeyRow{"NoSettingsFile", true, nullptr, false}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(JBASheets, VermollSheetsAreReducedAndThePasswordReachesTheJobSealed) {
     auto dialog = Open(kVermollLines);

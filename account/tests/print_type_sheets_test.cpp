@@ -79,6 +79,16 @@ class PrintTypeSheets : public AccountEnvironment {
         EXPECT_NE(pane_, nullptr);
         return pane_ != nullptr ? pane_->panelView() : nullptr;
     }
+    // A dialog whose job remembers secure printing (type 2) from an earlier dialog; its pane
+    // was never shown, so the Secure sheet was never opened.
+    bool OpenRememberingSecure(std::string_view lines) {
+        dialog_ = OpenDialog(WritePPD("case", lines));
+        if (!dialog_)
+            return false;
+        SetSetting(*dialog_, "com.tamsolin.qd.jt.printsettings.pdf.jp.PrintTypeReference", "2");
+        pane_ = AccountEnvironment::PrintTypePane(*dialog_);
+        return pane_ != nullptr;
+    }
     ui::PopUpButton *List() { return WidgetWithTag<ui::PopUpButton>(pane_->panelView(), kList); }
 
     // Widgets of the sheet running modally.
@@ -417,12 +427,7 @@ TEST_F(PrintTypeSheets, LoginNameOutsideTheFilterGivesUnknownUser) {
 // --- Passcode at print time ------------------------------------------------------------------
 
 TEST_F(PrintTypeSheets, MissingPasscodeNoticeOKPrintsANormalJob) {
-    dialog_ = OpenDialog(WritePPD("case", kType0));
-    ASSERT_TRUE(dialog_);
-    SetSetting(*dialog_, "com.tamsolin.qd.jt.printsettings.pdf.jp.PrintTypeReference", "2");
-    pane_ = AccountEnvironment::PrintTypePane(*dialog_);
-    ASSERT_NE(pane_, nullptr);
-    // The Secure sheet was never opened in this dialog.
+    ASSERT_TRUE(OpenRememberingSecure(kType0));
     toolkit_.enqueue("notice", [&] {
         ASSERT_NE(toolkit_.modalWindow(), nullptr);
         Click(kNoticeOK);
@@ -452,10 +457,7 @@ TEST_F(PrintTypeSheets, DroppedTypingIsNotWhatThePrintTimeCheckJudges) {
 }
 
 TEST_F(PrintTypeSheets, EmptyRememberedPasscodeNoticeCancelFocusesSetup) {
-    dialog_ = OpenDialog(WritePPD("case", kType0));
-    ASSERT_TRUE(dialog_);
-    SetSetting(*dialog_, "com.tamsolin.qd.jt.printsettings.pdf.jp.PrintTypeReference", "2");
-    pane_ = AccountEnvironment::PrintTypePane(*dialog_);
+    ASSERT_TRUE(OpenRememberingSecure(kType0));
     ASSERT_NE(pane_->panelView(), nullptr);
     toolkit_.enqueue("notice", [&] { Click(kNoticeCancel); });
     EXPECT_FALSE(pane_->shouldPrint());
@@ -465,28 +467,33 @@ TEST_F(PrintTypeSheets, EmptyRememberedPasscodeNoticeCancelFocusesSetup) {
     EXPECT_EQ(List()->selectedIndex(), kSecureItem);
 }
 
-TEST_F(PrintTypeSheets, WithoutTheMinimumOptionAShortPasscodeOnlyAlerts) {
-    dialog_ = OpenDialog(WritePPD("case", kNoMinimum));
-    ASSERT_TRUE(dialog_);
-    SetSetting(*dialog_, "com.tamsolin.qd.jt.printsettings.pdf.jp.PrintTypeReference", "2");
-    pane_ = AccountEnvironment::PrintTypePane(*dialog_);
+// Without a minimum option the short remembered passcode is only pointed out: the job prints
+// as secure printing.
+struct AlertOnlyRow {
+    const char *name;
+    const char *lines;
+    const char *alert;
+    friend void PrintTo(const AlertOnlyRow &row, std::ostream *os) { *os << row.name; }
+};
+
+class ShortPasscodeAlertOnly : public PrintTypeSheets,
+                               public ::testing::WithParamInterface<AlertOnlyRow> {};
+
+TEST_P(ShortPasscodeAlertOnly, AndPrints) {
+    ASSERT_TRUE(OpenRememberingSecure(GetParam().lines));
     toolkit_.enqueueAlertAnswer(0);
     EXPECT_TRUE(pane_->shouldPrint());
-    EXPECT_EQ(LastAlert(), "Enter 1 to 12 digits.");
+    EXPECT_EQ(LastAlert(), GetParam().alert);
     EXPECT_EQ(Ticket(*dialog_, "PrintTypeTicketKey"), "2");
     EXPECT_TRUE(toolkit_.modalRuns().empty());
 }
 
-TEST_F(PrintTypeSheets, VermollWithoutTheOptionOnlyAlerts) {
-    dialog_ = OpenDialog(WritePPD("case", kVermollNoOption));
-    ASSERT_TRUE(dialog_);
-    SetSetting(*dialog_, "com.tamsolin.qd.jt.printsettings.pdf.jp.PrintTypeReference", "2");
-    pane_ = AccountEnvironment::PrintTypePane(*dialog_);
-    toolkit_.enqueueAlertAnswer(0);
-    EXPECT_TRUE(pane_->shouldPrint());
-    EXPECT_EQ(LastAlert(), "Enter 6 to 12 digits.");
-    EXPECT_TRUE(toolkit_.modalRuns().empty());
-}
+INSTANTIATE_TEST_SUITE_P(PrintTypeSheets, ShortPasscodeAlertOnly,
+                         ::testing::Values(AlertOnlyRow{"WithoutTheMinimumOption", kNoMinimum,
+                                                        "Enter 1 to 12 digits."},
+                                           AlertOnlyRow{"VermollWithoutTheOption", kVermollNoOption,
+                                                        "Enter 6 to 12 digits."}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // --- Remembered values and summaries ---------------------------------------------------------
 

@@ -92,6 +92,22 @@ TEST(BasePrintPanel, RegistryRefusesControlsWithoutUIControlAndSearchesOwnListFi
     EXPECT_EQ(s->ActivateWindow(), 0); // no window
 }
 
+TEST(BasePrintPanel, KeyboardOrderFollowsTheListedTagsAndPassesOverMissingOnes) {
+    Widgets w;
+    BasePrintPanel panel;
+    panel.CreatePanel(w.view.get());
+    ui::Widget *a = w.Make(1);
+    ui::Widget *b = w.Make(2);
+    ui::Widget *c = w.Make(3);
+    ui::Widget *d = w.Make(4);
+    constexpr ControlID kOrder[] = {3, 99, 1, 4};
+    panel.SetKeyboardOrder(kOrder);
+    EXPECT_EQ(w.toolkit.nextInTabOrder(*c), a);
+    EXPECT_EQ(w.toolkit.nextInTabOrder(*a), d);
+    EXPECT_EQ(w.toolkit.nextInTabOrder(*d), b) << "the unlisted widget keeps its place";
+    EXPECT_EQ(w.toolkit.nextInTabOrder(*b), c);
+}
+
 // A pane whose rows make their UI control when initialized appends them before that.
 class RowPane final : public BasePrintPanel {
   public:

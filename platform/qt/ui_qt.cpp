@@ -908,6 +908,30 @@ Window *QtToolkit::modalWindow() const {
     return nullptr;
 }
 
+void QtToolkit::setTabOrder(Widget &first, Widget &second) {
+    QWidget *a = qWidget(first);
+    QWidget *b = qWidget(second);
+    if (a != nullptr && b != nullptr && a != b && a->window() == b->window())
+        QWidget::setTabOrder(a, b);
+}
+
+Widget *QtToolkit::nextInTabOrder(const Widget &from) const {
+    QWidget *start = qWidget(from);
+    if (start == nullptr)
+        return nullptr;
+    QWidget *window = start->window();
+    for (QWidget *w = start->nextInFocusChain(); w != nullptr && w != start;
+         w = w->nextInFocusChain()) {
+        // Only the toolkit's own widgets (not the inner parts of a composite one).
+        const QVariant value = w->property(kWidgetProperty);
+        if (!value.isValid() || w->window() != window)
+            continue;
+        if ((w->focusPolicy() & Qt::TabFocus) != 0 && w->isEnabled() && w->isVisibleTo(window))
+            return static_cast<Widget *>(value.value<void *>());
+    }
+    return nullptr;
+}
+
 QWidget *QtToolkit::qWidget(const Widget &widget) {
     const auto *node = dynamic_cast<const QtNode *>(&widget);
     return node != nullptr ? node->widget() : nullptr;

@@ -32,6 +32,8 @@ class QZ_PLATFORM_API QtToolkit final : public Toolkit {
     [[nodiscard]] Size measureText(std::string_view text) const override;
     [[nodiscard]] Widget *focusedWidget() const override;
     [[nodiscard]] Window *modalWindow() const override;
+    void setTabOrder(Widget &first, Widget &second) override;
+    [[nodiscard]] Widget *nextInTabOrder(const Widget &from) const override;
 
     // Beeps sounded through this toolkit (the system sound leaves no other trace).
     [[nodiscard]] int beepCount() const;

@@ -140,6 +140,37 @@ TEST(InterfaceFile, ReadsStatesAndTexts) {
     EXPECT_EQ(file->outlet<Widget>("d")->tag(), 0) << "no tag property reads as 0";
 }
 
+TEST(InterfaceFile, TabStopsSetTheKeyboardOrderWithinEachWindow) {
+    HeadlessToolkit toolkit;
+    std::string error;
+    auto file = InterfaceFile::parse(form(R"(
+<widget class="QDialog" name="d">
+ <widget class="QLineEdit" name="a"/>
+ <widget class="QLineEdit" name="b"/>
+ <widget class="QLineEdit" name="c"/>
+</widget>
+<widget class="QDialog" name="e">
+ <widget class="QLineEdit" name="x"/>
+ <widget class="QLineEdit" name="y"/>
+</widget>
+<tabstops>
+ <tabstop>c</tabstop><tabstop>nowhere</tabstop><tabstop>a</tabstop><tabstop>b</tabstop>
+ <tabstop>y</tabstop><tabstop>x</tabstop>
+</tabstops>)"),
+                                     toolkit, &error);
+    ASSERT_NE(file, nullptr) << error;
+    Widget *a = file->findByName("a");
+    Widget *b = file->findByName("b");
+    Widget *c = file->findByName("c");
+    EXPECT_EQ(toolkit.nextInTabOrder(*c), a) << "a stop naming no widget is passed over";
+    EXPECT_EQ(toolkit.nextInTabOrder(*a), b);
+    EXPECT_EQ(toolkit.nextInTabOrder(*b), c);
+    Widget *x = file->findByName("x");
+    Widget *y = file->findByName("y");
+    EXPECT_EQ(toolkit.nextInTabOrder(*y), x);
+    EXPECT_EQ(toolkit.nextInTabOrder(*x), y);
+}
+
 struct BadFile {
     const char *name;
     std::string xml;
