@@ -34,6 +34,7 @@ int main(int argc, char **argv) {
         return 2;
     }
     QApplication app(argc, argv);
+    (void)qz::qzprint::InstallTranslations(QLocale::system());
     const QDir out(QString::fromLocal8Bit(argv[1]));
     const QString name = QString::fromLocal8Bit(argv[2]);
     qz::platform::ui::QtToolkit kit;
