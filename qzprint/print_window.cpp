@@ -675,7 +675,8 @@ void PrintWindow::customUnitChanged(int index) {
     }
     customWidth_->setValue(width / to.points);
     customHeight_->setValue(height / to.points);
-    const QLocale locale;
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
     auto range = [&](double minimum, double maximum) {
         return tr("%1 to %2 %3")
             .arg(locale.toString(shownLimit(minimum, to, true), 'f', to.decimals),
@@ -687,7 +688,8 @@ void PrintWindow::customUnitChanged(int index) {
 
 bool PrintWindow::applyCustomSize() {
     const LengthUnit &unit = kLengthUnits[customUnitIndex_];
-    const QLocale locale;
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
     auto inRange = [&](QDoubleSpinBox *field, double minimum, double maximum, const QString &why) {
         const double low = shownLimit(minimum, unit, true);
         const double high = shownLimit(maximum, unit, false);
