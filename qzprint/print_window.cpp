@@ -711,9 +711,7 @@ bool PrintWindow::applyCustomSize() {
     char choice[96];
     std::snprintf(choice, sizeof choice, "Custom.%.6gx%.6g", customWidth_->value() * unit.points,
                   customHeight_->value() * unit.points);
-    if (!markFromDialog("PageSize", choice))
-        return false;
-    return true;
+    return markFromDialog("PageSize", choice);
 }
 
 void PrintWindow::paneRowChanged(int row) {
