@@ -356,6 +356,10 @@ PrintWindow::PrintWindow(PrintWindowSetup setup, QWidget *parent)
 }
 
 PrintWindow::~PrintWindow() {
+    // A size field that has the focus finishes its editing while QDialog hides the window,
+    // after this part of the window is gone.
+    for (QDoubleSpinBox *field : {customWidth_, customHeight_})
+        disconnect(field, nullptr, this, nullptr);
     releasePanes();
 }
 
