@@ -75,6 +75,26 @@ void LogControlDebug(std::string_view line) {
     std::fprintf(stderr, "%.*s\n", n, line.data());
 }
 
+namespace {
+
+// Passwords never go into the preferences or the print settings in the clear: the value under
+// a protected key is sealed in place. False (logged) when sealing fails.
+bool SealProtectedValue(const char *key, std::string &value) {
+    if (!IsProtectedPreferenceKey(key))
+        return true;
+    int error = 0;
+    std::optional<std::string> sealed = detail::SealText(value, error);
+    if (!sealed) {
+        LogControlDebug(
+            "##JBA debug##  SetValueToPreference encode fail: " + std::to_string(error) + " ");
+        return false;
+    }
+    value = std::move(*sealed);
+    return true;
+}
+
+} // namespace
+
 void SetControlLogSink(std::function<void(std::string_view)> sink) {
     LogSink() = std::move(sink);
 }
@@ -259,17 +279,8 @@ bool BaseControl::SetValueToPreference() {
     if (detail::SystemVersion() > kLastPreferenceStoreVersion)
         return true;
     std::string stored = value.str();
-    // Passwords never go into the preference file in the clear.
-    if (IsProtectedPreferenceKey(access_->preferenceKey)) {
-        int error = 0;
-        std::optional<std::string> sealed = detail::SealText(stored, error);
-        if (!sealed) {
-            LogControlDebug(
-                "##JBA debug##  SetValueToPreference encode fail: " + std::to_string(error) + " ");
-            return false;
-        }
-        stored = std::move(*sealed);
-    }
+    if (!SealProtectedValue(access_->preferenceKey, stored))
+        return false;
     return platform::setPreference(ScopeOf(preferenceUser_), key, stored);
 }
 
@@ -312,16 +323,8 @@ bool BaseControl::SetValueToPreferenceWithPrinterSettings() {
     if (!ConvertToPreferenceString(value))
         return false;
     std::string stored = value.str();
-    if (IsProtectedPreferenceKey(access_->preferenceKey)) {
-        int error = 0;
-        std::optional<std::string> sealed = detail::SealText(stored, error);
-        if (!sealed) {
-            LogControlDebug(
-                "##JBA debug##  SetValueToPreference encode fail: " + std::to_string(error) + " ");
-            return false;
-        }
-        stored = std::move(*sealed);
-    }
+    if (!SealProtectedValue(access_->preferenceKey, stored))
+        return false;
     platform::PrintSettings *settings = panel_ ? panel_->GetCurrentPMPrintSettings() : nullptr;
     const platform::SettingValue setting(std::move(stored));
     return platform::PMPrintSettingsSetValue(settings, access_->preferenceKey, &setting, false) ==

@@ -93,8 +93,12 @@ void TextEditCtrl::ShowText(std::string_view text) {
 }
 
 bool TextEditCtrl::SetControlValueToUI() {
+    return GetAccessInfo() != nullptr && ShowStoredText();
+}
+
+bool TextEditCtrl::ShowStoredText() {
     DataBlock *data = GetControlBlkPtr();
-    if (data == nullptr || GetAccessInfo() == nullptr)
+    if (data == nullptr)
         return false;
     const std::string_view text = data->text();
     if (!detail::isValidUTF8(text))
@@ -329,16 +333,7 @@ bool KPPDTEXTEDITCTRL::InvalidateData() {
 }
 
 bool KPPDTEXTEDITCTRL::SetControlValueToUI() {
-    DataBlock *data = GetControlBlkPtr();
-    if (data == nullptr)
-        return false;
-    const std::string_view text = data->text();
-    if (!detail::isValidUTF8(text))
-        return false;
-    const int length = controlkit::GetStringLength(text);
-    setDataBlkSize(std::uint32_t(length));
-    ShowText(length == 0 ? std::string_view{} : text);
-    return true;
+    return ShowStoredText();
 }
 
 bool KPPDTEXTEDITCTRL::SetExternalValueToUI(const void *value, std::uint32_t size) {

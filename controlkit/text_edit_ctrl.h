@@ -61,6 +61,8 @@ class TextEditCtrl : public BaseControl {
     // Length range and characters of the UI text; empty passes.
     [[nodiscard]] bool UITextPasses() const;
     void ShowText(std::string_view text);
+    // Shows the stored text (valid UTF-8 only) and notes its length.
+    bool ShowStoredText();
 
     const TextIniData *ini_ = nullptr;
     const TextEditFilterData *filter_ = nullptr;

@@ -3,6 +3,7 @@
 #include "pf_margin_wnd.h"
 #include "pf_num_in_seq.h"
 #include "pf_separator.h"
+#include "pf_trimmer.h"
 #include "print_features_pde.h"
 
 #include <bundle.h>
@@ -109,6 +110,18 @@ bool PFGroupList::UIEventHandler() {
     return true;
 }
 
+bool PFEjectOptionsListCtrl::SetValueToTicket(platform::PrintSettings *settings, bool locked) {
+    if (!BaseSetValueToTicket(settings, locked))
+        return false;
+    return PFList::SetValueToTicket(settings, locked);
+}
+
+bool KPFTRIMMERLISTCTRL::SetValueToTicket(platform::PrintSettings *settings, bool locked) {
+    if (!BaseSetValueToTicket(settings, locked))
+        return false;
+    return PFList::SetValueToTicket(settings, locked);
+}
+
 // --- Setup buttons ----------------------------------------------------------------------------
 
 bool PFSepSetupButton::UIEventHandler() {
@@ -213,11 +226,17 @@ PFSheet::PFSheet(ui::InterfaceFile &nib, const SheetObjects &objects, std::strin
 void PFSheet::AddSheetButtons(ui::InterfaceFile &nib, const SheetObjects &objects,
                               controlkit::ControlList cancelResetTags, std::string helpFile,
                               ppd_file_t *ppd) {
+    auto cancel = std::make_unique<PFWndCancelButton>(this, cancelResetTags);
+    cancel->CreateControl(nib.findByName(objects.cancel), "Cancel Button Title");
+    AddSheetButtonsWithCancel(nib, objects, std::move(cancel), std::move(helpFile), ppd);
+}
+
+void PFSheet::AddSheetButtonsWithCancel(ui::InterfaceFile &nib, const SheetObjects &objects,
+                                        std::unique_ptr<controlkit::BaseButton> cancel,
+                                        std::string helpFile, ppd_file_t *ppd) {
     auto ok = std::make_unique<PFWndOKButton>(this);
     ok->CreateControl(nib.findByName(objects.ok), "OK Button Title");
     RunTimeAddNewControl(std::move(ok));
-    auto cancel = std::make_unique<PFWndCancelButton>(this, cancelResetTags);
-    cancel->CreateControl(nib.findByName(objects.cancel), "Cancel Button Title");
     RunTimeAddNewControl(std::move(cancel));
     auto restore = std::make_unique<PFWndRestoreDefaultButton>(this);
     restore->CreateControl(nib.findByName(objects.restoreDefault), "Default Button Title");
@@ -265,30 +284,6 @@ bool PFSheet::CancelFromButton(controlkit::ControlList resetTags) {
     }
     DeactivateWindow(0);
     return agreed;
-}
-
-namespace {
-
-const SheetObjects kTrimmerObjects{"TrimmerWnd", "TrimmerWndOKPushButton",
-                                   "TrimmerWndCancelPushButton", "TrimmerWndDefaultPushButton",
-                                   "TrimmerWndHelpPushButton"};
-const SheetObjects kTrimmerTopLowerObjects{
-    "TrimmerTopLowerWnd", "TrimmerTopLowerWndOKPushButton", "TrimmerTopLowerWndCancelPushButton",
-    "TrimmerTopLowerWndDefaultPushButton", "TrimmerTopLowerWndHelpPushButton"};
-
-} // namespace
-
-// Each sheet's own controls go before its buttons when its sheet is filled in.
-PFTrimmerWnd::PFTrimmerWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd,
-                           platform::PDEPlugInCallback *)
-    : PFSheet(nib, kTrimmerObjects, "Trimmer Window Title String", pane) {
-    AddSheetButtons(nib, kTrimmerObjects, {}, "Trimmer.htm", ppd);
-}
-
-PFTrimmerTopLowerWnd::PFTrimmerTopLowerWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane,
-                                           ppd_file_t *ppd, platform::PDEPlugInCallback *)
-    : PFSheet(nib, kTrimmerTopLowerObjects, "Trimmer Window Title String", pane) {
-    AddSheetButtons(nib, kTrimmerTopLowerObjects, {}, "ThreeEdgeTrimmer.htm", ppd);
 }
 
 } // namespace qz::features

@@ -102,14 +102,20 @@ class PFCoverTypeList : public PFList {
     bool heldAtDefault_ = false;
 };
 
+// The eject options and trimming lists write their own ticket (the 1-based position) first,
+// always; then the choice goes to the host as for every list.
 class PFEjectOptionsListCtrl : public PFList {
   public:
     using PFList::PFList;
+    using PFList::SetValueToTicket;
+    bool SetValueToTicket(platform::PrintSettings *settings, bool locked) override;
 };
 
 class KPFTRIMMERLISTCTRL : public PFCoverList {
   public:
     using PFCoverList::PFCoverList;
+    using PFCoverList::SetValueToTicket;
+    bool SetValueToTicket(platform::PrintSettings *settings, bool locked) override;
 };
 
 // The offset stacking list: its fourth and fifth choices open the offset sheets before the
@@ -299,7 +305,7 @@ class PFSheet : public controlkit::PopupWinInPanel {
             PrintFeaturesPDE *pane);
 
     // Shows the stored values and runs the window modally; 0 without a window.
-    int ActivateWindow();
+    virtual int ActivateWindow();
     // OK: false (sheet left open) when a control refused its value.
     bool CommitFromOK();
     // Cancel: true when every control agreed.
@@ -310,6 +316,10 @@ class PFSheet : public controlkit::PopupWinInPanel {
     void AddSheetButtons(ui::InterfaceFile &nib, const SheetObjects &objects,
                          controlkit::ControlList cancelResetTags, std::string helpFile,
                          ppd_file_t *ppd);
+    // With a Cancel button of the sheet's own (already created on its object).
+    void AddSheetButtonsWithCancel(ui::InterfaceFile &nib, const SheetObjects &objects,
+                                   std::unique_ptr<controlkit::BaseButton> cancel,
+                                   std::string helpFile, ppd_file_t *ppd);
 
   private:
     PrintFeaturesPDE *pane_;
@@ -318,15 +328,8 @@ class PFSheet : public controlkit::PopupWinInPanel {
 // The margin sheets are in pf_margin_wnd.h.
 class PFTabMarginWnd;
 class PFBookletMarginWnd;
-class PFTrimmerWnd final : public PFSheet {
-  public:
-    PFTrimmerWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd,
-                 platform::PDEPlugInCallback *host);
-};
-class PFTrimmerTopLowerWnd final : public PFSheet {
-  public:
-    PFTrimmerTopLowerWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd,
-                         platform::PDEPlugInCallback *host);
-};
+// The trimmer sheets are in pf_trimmer.h.
+class PFTrimmerWnd;
+class PFTrimmerTopLowerWnd;
 
 } // namespace qz::features

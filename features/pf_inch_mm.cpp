@@ -67,7 +67,7 @@ bool CheckInchMMText(std::string_view text, const InchMMTextRule &rule, std::int
     if (filter != nullptr && !controlkit::validateInput(text, filter))
         return false;
     if (rule.decimal) {
-        if (text.starts_with('.') || text.ends_with('.'))
+        if (text.starts_with('.') || (!rule.pointMayEnd && text.ends_with('.')))
             return false;
         const std::size_t point = text.find('.');
         if (point != std::string_view::npos) {
@@ -267,7 +267,8 @@ int PFInchMMTextEditCtrl::Update() {
     std::string text = TextFromSteps(*steps);
     text.resize(std::min<std::size_t>(text.size(), GetEditMaxLength()));
     ShowScreenText(text);
-    if (PFInchMMLittleArrowControl *stepper = GetLittleArrayForNumberEdit())
+    if (PFInchMMLittleArrowControl *stepper = GetLittleArrayForNumberEdit();
+        stepper != nullptr && StepperFollowsOtherUnit())
         stepper->FollowValue(*steps);
     return 0;
 }
@@ -312,6 +313,18 @@ std::uint32_t PFInchMMTextEditCtrl::GetEditMaxLength() const {
 }
 
 namespace {
+// Every control of the list accepts its value (the first refusal shows its message).
+bool ValidateAll(const BaseControl &owner, ControlList list) {
+    controlkit::PanelInterface *panel = owner.GetParentPanel();
+    if (panel == nullptr)
+        return true;
+    for (const controlkit::ControlID tag : list)
+        if (BaseControl *control = panel->GetPanelControl(tag);
+            control != nullptr && !control->InvalidateData())
+            return false;
+    return true;
+}
+
 // Control `position` of the control's refresh list (entry 0), found through its panel.
 BaseControl *RefreshListMember(const BaseControl &control, std::size_t position) {
     const controlkit::ConstraintInfo *constraints = control.GetConstraintInfo();
@@ -361,8 +374,8 @@ int PFInchMMTextEditCtrl::GetSummaryText(controlkit::SummaryDictionary *dictiona
     const DataBlock *data = GetControlBlkPtr();
     const std::string_view text = data != nullptr ? data->text() : std::string_view{};
     const std::string unit = summary_.unitLabel ? summary_.unitLabel() : std::string();
-    std::string value(text);
-    if (!text.empty() && !unit.empty())
+    std::string value = SummaryValue(text);
+    if (!value.empty() && !unit.empty())
         value += " " + unit;
     const std::string title = LocalizedString(bundle_, titleKey_);
     (*dictionary)[title] = value;
@@ -400,14 +413,7 @@ int PFInchMMLittleArrowControl::GetMaximum() const {
 }
 
 bool PFInchMMLittleArrowControl::InvalidateRelateControlData() {
-    controlkit::PanelInterface *panel = GetParentPanel();
-    if (panel == nullptr)
-        return true;
-    for (const controlkit::ControlID tag : validateList_)
-        if (BaseControl *control = panel->GetPanelControl(tag);
-            control != nullptr && !control->InvalidateData())
-            return false;
-    return true;
+    return ValidateAll(*this, validateList_);
 }
 
 void PFInchMMLittleArrowControl::RequestControlAction(ui::Widget &sender) {
@@ -490,14 +496,7 @@ void PFInchMMRadioButton::ForgetShownState() {
 }
 
 bool PFInchMMRadioButton::ValidateConstrains() {
-    controlkit::PanelInterface *panel = GetParentPanel();
-    if (panel == nullptr)
-        return true;
-    for (const controlkit::ControlID tag : validateList_)
-        if (BaseControl *control = panel->GetPanelControl(tag);
-            control != nullptr && !control->InvalidateData())
-            return false;
-    return true;
+    return ValidateAll(*this, validateList_);
 }
 
 bool PFInchMMRadioButton::UIEventHandler() {
@@ -515,6 +514,20 @@ bool PFInchMMRadioButton::UIEventHandler() {
     return true;
 }
 
+int UnitDisplayStyle(const controlkit::BaseControl *mm, const controlkit::BaseControl *inch) {
+    if (mm == nullptr || inch == nullptr)
+        return -1;
+    const DataBlock *mmData = const_cast<BaseControl *>(mm)->GetControlBlkPtr();
+    const DataBlock *inchData = const_cast<BaseControl *>(inch)->GetControlBlkPtr();
+    const int mmValue = mmData != nullptr ? mmData->number() : 0;
+    const int inchValue = inchData != nullptr ? inchData->number() : 0;
+    if (inchValue == 1 && mmValue == 0)
+        return 0;
+    if (inchValue == 0 && mmValue == 1)
+        return 1;
+    return -1;
+}
+
 // --- Members of the margin sheets ---------------------------------------------------------------
 
 namespace {
@@ -522,100 +535,60 @@ constexpr InchMMTextRule kTenthsRule{true, 1, 0, 10};
 constexpr InchMMTextRule kHundredthsInchRule{true, 0, 3, 100};
 } // namespace
 
-std::int32_t PFTabMMTextEditCtrl::StepsFromText(std::string_view text) const {
+std::int32_t PFInchMMTenthsTextEditCtrl::StepsFromText(std::string_view text) const {
     return InchMMSteps(text, 10).value_or(0);
 }
-std::string PFTabMMTextEditCtrl::TextFromSteps(std::int32_t value) const {
+std::string PFInchMMTenthsTextEditCtrl::TextFromSteps(std::int32_t value) const {
     return inch_mm::TenthsText(value);
 }
-std::optional<std::int32_t> PFTabMMTextEditCtrl::StepsFromOtherUnit(std::string_view text) const {
-    return inch_mm::TabMMFromInchText(text, maximum_);
-}
-const InchMMTextRule &PFTabMMTextEditCtrl::Rule() const {
+const InchMMTextRule &PFInchMMTenthsTextEditCtrl::Rule() const {
     return kTenthsRule;
 }
-std::shared_ptr<PFInchMMTextEditFormatter> PFTabMMTextEditCtrl::MakeFormatter() {
-    return std::make_shared<PFTabMMTextEditFormatter>(filter_, ini_->maxLength, this);
+
+std::optional<std::int32_t> TabMMFollow::StepsFromOtherUnit(std::string_view text) const {
+    return inch_mm::TabMMFromInchText(text, maximum_);
+}
+std::optional<std::int32_t> BookletInchesFollow::StepsFromOtherUnit(std::string_view text) const {
+    return inch_mm::BookletInchFromMMText(text, minimum_, maximum_);
 }
 
-namespace {
-// At most four digits of the number.
-bool FourDigits(std::int32_t value, TextBuffer &out) {
-    out.assign(std::to_string(value).substr(0, 4));
-    return true;
-}
-} // namespace
-
-bool PFTabMMLittleArrowControl::SetValueToTicket(platform::PrintSettings *settings, bool locked) {
+bool PFInchMMUncheckedLittleArrow::SetValueToTicket(platform::PrintSettings *settings,
+                                                    bool locked) {
     if (GetControlBlkPtr() == nullptr)
         return false;
     return BaseControl::SetValueToTicket(settings, locked);
 }
-bool PFTabMMLittleArrowControl::ConvertToTickectData(TextBuffer &out) {
+bool PFInchMMUncheckedLittleArrow::ConvertToTickectData(TextBuffer &out) {
     const DataBlock *data = GetControlBlkPtr();
-    return data != nullptr && FourDigits(data->number(), out);
+    if (data == nullptr)
+        return false;
+    const std::int64_t written = std::int64_t(data->number()) * TicketFactor();
+    out.assign(
+        std::to_string(std::clamp<std::int64_t>(written, INT32_MIN, INT32_MAX)).substr(0, 4));
+    return true;
 }
 
-std::int32_t PFTabInchesTextEditCtrl::StepsFromText(std::string_view text) const {
+std::int32_t PFTabInchesHundredths::StepsFromText(std::string_view text) const {
     return inch_mm::TabInchStepsFromText(text);
 }
-std::string PFTabInchesTextEditCtrl::TextFromSteps(std::int32_t value) const {
+std::string PFTabInchesHundredths::TextFromSteps(std::int32_t value) const {
     return inch_mm::HundredthsInchText(value);
 }
-std::optional<std::int32_t>
-PFTabInchesTextEditCtrl::StepsFromOtherUnit(std::string_view text) const {
+std::optional<std::int32_t> PFTabInchesHundredths::StepsFromOtherUnit(std::string_view text) const {
     return inch_mm::TabInchFromMMText(text, maximum_);
 }
-const InchMMTextRule &PFTabInchesTextEditCtrl::Rule() const {
+const InchMMTextRule &PFTabInchesHundredths::Rule() const {
     return kHundredthsInchRule;
 }
-std::shared_ptr<PFInchMMTextEditFormatter> PFTabInchesTextEditCtrl::MakeFormatter() {
-    return std::make_shared<PFTabInchTextEditFormatter>(filter_, ini_->maxLength, this);
-}
 
-std::optional<std::int32_t>
-PFBookletMMTextEditCtrl::StepsFromOtherUnit(std::string_view text) const {
+std::optional<std::int32_t> PFBookletMMWhole::StepsFromOtherUnit(std::string_view text) const {
     return inch_mm::BookletMMFromInchText(text, minimum_, maximum_);
-}
-std::shared_ptr<PFInchMMTextEditFormatter> PFBookletMMTextEditCtrl::MakeFormatter() {
-    return std::make_shared<PFBookletMMTextEditFormatter>(filter_, ini_->maxLength, this);
 }
 bool PFBookletMMTextEditFormatter::IsNumberValid(std::string_view text) {
     if (brother_ == nullptr)
         return false;
     const std::int32_t value = ReadInteger(text);
     return value >= brother_->GetMinimum() && value <= brother_->GetMaximum();
-}
-
-bool PFBookletMMLittleArrowControl::SetValueToTicket(platform::PrintSettings *settings,
-                                                     bool locked) {
-    if (GetControlBlkPtr() == nullptr)
-        return false;
-    return BaseControl::SetValueToTicket(settings, locked);
-}
-bool PFBookletMMLittleArrowControl::ConvertToTickectData(TextBuffer &out) {
-    const DataBlock *data = GetControlBlkPtr();
-    if (data == nullptr)
-        return false;
-    const std::int64_t doubled = std::int64_t(data->number()) * 2;
-    return FourDigits(std::int32_t(std::clamp<std::int64_t>(doubled, INT32_MIN, INT32_MAX)), out);
-}
-
-std::int32_t PFBookletInchesTextEditCtrl::StepsFromText(std::string_view text) const {
-    return InchMMSteps(text, 10).value_or(0);
-}
-std::string PFBookletInchesTextEditCtrl::TextFromSteps(std::int32_t value) const {
-    return inch_mm::TenthsText(value);
-}
-std::optional<std::int32_t>
-PFBookletInchesTextEditCtrl::StepsFromOtherUnit(std::string_view text) const {
-    return inch_mm::BookletInchFromMMText(text, minimum_, maximum_);
-}
-const InchMMTextRule &PFBookletInchesTextEditCtrl::Rule() const {
-    return kTenthsRule;
-}
-std::shared_ptr<PFInchMMTextEditFormatter> PFBookletInchesTextEditCtrl::MakeFormatter() {
-    return std::make_shared<PFBookletInchTextEditFormatter>(filter_, ini_->maxLength, this);
 }
 
 } // namespace qz::features

@@ -35,6 +35,7 @@ struct InchMMTextRule {
     int digitsAfterPoint = 0;       // when > 0: exactly that many after a point
     std::size_t minLengthPoint = 0; // a text with a point is at least this long
     int scale = 1;                  // steps per unit: 1 reads the text as an integer (atoi)
+    bool pointMayEnd = false;       // a trailing "." is accepted
 };
 
 // The text as internal steps: scale 1 by atoi rules, otherwise the decimal number times the
@@ -151,9 +152,16 @@ class PFInchMMTextEditCtrl : public controlkit::TextEditCtrl {
         return std::nullopt;
     }
     [[nodiscard]] virtual const InchMMTextRule &Rule() const;
+    // Whether the stepper takes the value a hidden field follows (the margin sheets: the value
+    // the filter reads must agree with the text).
+    [[nodiscard]] virtual bool StepperFollowsOtherUnit() const { return true; }
 
   protected:
     [[nodiscard]] virtual std::shared_ptr<PFInchMMTextEditFormatter> MakeFormatter();
+    // The summary's value for the stored text.
+    [[nodiscard]] virtual std::string SummaryValue(std::string_view stored) const {
+        return std::string(stored);
+    }
     [[nodiscard]] bool IsShownField() const;
 
     std::int32_t minimum_ = 0;
@@ -222,95 +230,107 @@ class PFInchMMRadioButton : public controlkit::RadioButton {
     ControlList validateList_;
 };
 
-// --- Members of the margin sheets -------------------------------------------------------------
+// 0: inches, 1: millimetres, -1: neither or both (the radio buttons' stored values).
+[[nodiscard]] int UnitDisplayStyle(const controlkit::BaseControl *mm,
+                                   const controlkit::BaseControl *inch);
 
-// Tab margin, millimetres: "12.7", tenths of a millimetre.
-class PFTabMMTextEditCtrl final : public PFInchMMTextEditCtrl {
+// --- Members of the margin sheets ---------------------------------------------------------------
+
+// A member's field made with the member's own formatter class.
+template <class Field, class Formatter> class PFInchMMWithFormatter : public Field {
+  protected:
+    [[nodiscard]] std::shared_ptr<PFInchMMTextEditFormatter> MakeFormatter() override {
+        return std::make_shared<Formatter>(this->filter_, this->ini_->maxLength, this);
+    }
+};
+
+// Texts in tenths with exactly one decimal after a point ("12.7", "0.5").
+class PFInchMMTenthsTextEditCtrl : public PFInchMMTextEditCtrl {
   public:
     [[nodiscard]] std::int32_t StepsFromText(std::string_view text) const override;
     [[nodiscard]] std::string TextFromSteps(std::int32_t value) const override;
+    [[nodiscard]] const InchMMTextRule &Rule() const override;
+};
+
+// How the hidden field of each member follows the other unit.
+class TabMMFollow : public PFInchMMTenthsTextEditCtrl {
+  public:
     [[nodiscard]] std::optional<std::int32_t>
     StepsFromOtherUnit(std::string_view text) const override;
-    [[nodiscard]] const InchMMTextRule &Rule() const override;
-
-  protected:
-    [[nodiscard]] std::shared_ptr<PFInchMMTextEditFormatter> MakeFormatter() override;
 };
-class PFTabMMTextEditFormatter final : public PFInchMMTextEditFormatter {
+class BookletInchesFollow : public PFInchMMTenthsTextEditCtrl {
   public:
-    using PFInchMMTextEditFormatter::PFInchMMTextEditFormatter;
+    [[nodiscard]] std::optional<std::int32_t>
+    StepsFromOtherUnit(std::string_view text) const override;
 };
-// Written without a range test, at most four digits.
-class PFTabMMLittleArrowControl final : public PFInchMMLittleArrowControl {
+
+// An mm stepper written without a range test, at most four digits, as its value times the
+// member's factor.
+class PFInchMMUncheckedLittleArrow : public PFInchMMLittleArrowControl {
   public:
     using controlkit::LittleArray::SetValueToTicket;
     bool SetValueToTicket(platform::PrintSettings *settings, bool locked) override;
     bool ConvertToTickectData(TextBuffer &out) override;
+
+  protected:
+    [[nodiscard]] virtual std::int32_t TicketFactor() const { return 1; }
 };
 
+// Tab margin, millimetres: "12.7", tenths of a millimetre; the stepper writes tenths.
+class PFTabMMTextEditFormatter final : public PFInchMMTextEditFormatter {
+  public:
+    using PFInchMMTextEditFormatter::PFInchMMTextEditFormatter;
+};
+class PFTabMMTextEditCtrl final
+    : public PFInchMMWithFormatter<TabMMFollow, PFTabMMTextEditFormatter> {};
+class PFTabMMLittleArrowControl final : public PFInchMMUncheckedLittleArrow {};
+
 // Tab margin, inches: "0.50", hundredths of an inch.
-class PFTabInchesTextEditCtrl final : public PFInchMMTextEditCtrl {
+class PFTabInchTextEditFormatter final : public PFInchMMTextEditFormatter {
+  public:
+    using PFInchMMTextEditFormatter::PFInchMMTextEditFormatter;
+};
+class PFTabInchesHundredths : public PFInchMMTextEditCtrl {
   public:
     [[nodiscard]] std::int32_t StepsFromText(std::string_view text) const override;
     [[nodiscard]] std::string TextFromSteps(std::int32_t value) const override;
     [[nodiscard]] std::optional<std::int32_t>
     StepsFromOtherUnit(std::string_view text) const override;
     [[nodiscard]] const InchMMTextRule &Rule() const override;
-
-  protected:
-    [[nodiscard]] std::shared_ptr<PFInchMMTextEditFormatter> MakeFormatter() override;
 };
-class PFTabInchTextEditFormatter final : public PFInchMMTextEditFormatter {
-  public:
-    using PFInchMMTextEditFormatter::PFInchMMTextEditFormatter;
-};
+class PFTabInchesTextEditCtrl final
+    : public PFInchMMWithFormatter<PFTabInchesHundredths, PFTabInchTextEditFormatter> {};
 class PFTabInchesLittleArrowControl final : public PFInchMMLittleArrowControl {};
 
-// Booklet margin, millimetres: "12", whole millimetres.
-class PFBookletMMTextEditCtrl final : public PFInchMMTextEditCtrl {
-  public:
-    [[nodiscard]] std::optional<std::int32_t>
-    StepsFromOtherUnit(std::string_view text) const override;
-
-  protected:
-    [[nodiscard]] std::shared_ptr<PFInchMMTextEditFormatter> MakeFormatter() override;
-};
-// Checks the range only.
+// Booklet margin, millimetres: "12", whole millimetres; the formatter checks only the range.
 class PFBookletMMTextEditFormatter final : public PFInchMMTextEditFormatter {
   public:
     using PFInchMMTextEditFormatter::PFInchMMTextEditFormatter;
     bool IsNumberValid(std::string_view text) override;
 };
-// Written as twice the value (half millimetres), without a range test, at most four digits;
-// read back halved.
-class PFBookletMMLittleArrowControl final : public PFInchMMLittleArrowControl {
+class PFBookletMMWhole : public PFInchMMTextEditCtrl {
   public:
-    using controlkit::LittleArray::SetValueToTicket;
-    bool SetValueToTicket(platform::PrintSettings *settings, bool locked) override;
-    bool ConvertToTickectData(TextBuffer &out) override;
-
+    [[nodiscard]] std::optional<std::int32_t>
+    StepsFromOtherUnit(std::string_view text) const override;
+};
+class PFBookletMMTextEditCtrl final
+    : public PFInchMMWithFormatter<PFBookletMMWhole, PFBookletMMTextEditFormatter> {};
+// Written as twice the value (half millimetres); read back halved.
+class PFBookletMMLittleArrowControl final : public PFInchMMUncheckedLittleArrow {
   protected:
+    [[nodiscard]] std::int32_t TicketFactor() const override { return 2; }
     [[nodiscard]] std::int32_t ValueFromTicket(std::int32_t ticket) const override {
         return ticket / 2;
     }
 };
 
 // Booklet margin, inches: "0.5", tenths of an inch.
-class PFBookletInchesTextEditCtrl final : public PFInchMMTextEditCtrl {
-  public:
-    [[nodiscard]] std::int32_t StepsFromText(std::string_view text) const override;
-    [[nodiscard]] std::string TextFromSteps(std::int32_t value) const override;
-    [[nodiscard]] std::optional<std::int32_t>
-    StepsFromOtherUnit(std::string_view text) const override;
-    [[nodiscard]] const InchMMTextRule &Rule() const override;
-
-  protected:
-    [[nodiscard]] std::shared_ptr<PFInchMMTextEditFormatter> MakeFormatter() override;
-};
 class PFBookletInchTextEditFormatter final : public PFInchMMTextEditFormatter {
   public:
     using PFInchMMTextEditFormatter::PFInchMMTextEditFormatter;
 };
+class PFBookletInchesTextEditCtrl final
+    : public PFInchMMWithFormatter<BookletInchesFollow, PFBookletInchTextEditFormatter> {};
 class PFBookletInchesLittleArrowControl final : public PFInchMMLittleArrowControl {};
 
 } // namespace qz::features

@@ -153,23 +153,6 @@ const SheetObjects kBookletObjects{
     "BookletMarginWnd", "BookletMarginWndOKPushButton", "BookletMarginWndCancelPushButton",
     "BookletMarginWndDefaultPushButton", "BookletMarginWndHelpPushButton"};
 
-// 0: inches, 1: millimetres, -1 otherwise, from the radio buttons' stored values.
-int DisplayStyle(const controlkit::BaseControl *mm, const controlkit::BaseControl *inch) {
-    if (mm == nullptr || inch == nullptr)
-        return -1;
-    const controlkit::DataBlock *mmData =
-        const_cast<controlkit::BaseControl *>(mm)->GetControlBlkPtr();
-    const controlkit::DataBlock *inchData =
-        const_cast<controlkit::BaseControl *>(inch)->GetControlBlkPtr();
-    const int mmValue = mmData != nullptr ? mmData->number() : 0;
-    const int inchValue = inchData != nullptr ? inchData->number() : 0;
-    if (inchValue == 1 && mmValue == 0)
-        return 0;
-    if (inchValue == 0 && mmValue == 1)
-        return 1;
-    return -1;
-}
-
 // Makes the labels, fields, steppers and radio buttons of one unit pair in the sheet's order
 // (the booklet sheet's auto-fit box goes between the labels and the fields).
 struct UnitPairRecords {
@@ -348,7 +331,7 @@ int PFTabMarginWnd::SetCurrentValueToUI() {
 }
 
 int PFTabMarginWnd::getTabMarginShiftValueDisplayStyle() const {
-    return DisplayStyle(TabMarginEditWndMMRadioButPtr, TabMarginEditWndInchesRadioButPtr);
+    return UnitDisplayStyle(TabMarginEditWndMMRadioButPtr, TabMarginEditWndInchesRadioButPtr);
 }
 
 // --- Booklet margin sheet -----------------------------------------------------------------------
@@ -416,7 +399,8 @@ int PFBookletMarginWnd::SetCurrentValueToUI() {
 }
 
 int PFBookletMarginWnd::getBookletShiftValueDisplayStyle() const {
-    return DisplayStyle(BookletMarginEditWndMMRadioButPtr, BookletMarginEditWndInchesRadioButPtr);
+    return UnitDisplayStyle(BookletMarginEditWndMMRadioButPtr,
+                            BookletMarginEditWndInchesRadioButPtr);
 }
 
 } // namespace qz::features

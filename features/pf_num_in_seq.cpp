@@ -14,23 +14,31 @@ namespace qz::features {
 
 namespace {
 
-const SheetObjects kNumInSeqObjects{"NumberInSeqWnd", "NumInSeqWndOKPushButton",
-                                    "NumInSeqWndCancelPushButton", "NumInSeqWndDefaultPushButton",
-                                    "NumInSeqWndHelpPushButton"};
-const SheetObjects kOffsetPagesObjects{"OffsetStackingPagesWnd", "OffsetStackingPagesWndOKButton",
-                                       "OffsetStackingPagesWndCancelButton",
-                                       "OffsetStackingPagesWndDefaultButton",
-                                       "OffsetStackingPagesWndHelpButton"};
-const SheetObjects kOffsetUnitsObjects{"OffsetStackingUnitsWnd", "OffsetStackingUnitsWndOKButton",
-                                       "OffsetStackingUnitsWndCancelButton",
-                                       "OffsetStackingUnitsWndDefaultButton",
-                                       "OffsetStackingUnitsWndHelpButton"};
-
 constexpr const char *kOffsetStackingListTicket =
     "com.tamsolin.qd.jt.printsettings.pdf.jp.OffsetStackingListTicket";
 
-// Records of a whole-number field and its stepper.
-struct WholeNumberRecords {
+// The field refreshes its stepper, the stepper its field (which it also validates first).
+struct WholeNumberLists {
+    WholeNumberLists(controlkit::ControlID fieldTag, controlkit::ControlID stepperTag)
+        : stepper{stepperTag}, field{fieldTag} {}
+    // The lists point into the object itself.
+    WholeNumberLists(const WholeNumberLists &) = delete;
+    WholeNumberLists &operator=(const WholeNumberLists &) = delete;
+    controlkit::ControlID stepper[1];
+    controlkit::ControlID field[1];
+    controlkit::ControlList fieldUpdates[1] = {stepper};
+    controlkit::ControlList stepperUpdates[1] = {field};
+    controlkit::ConstraintInfo fieldInfo{{}, {}, fieldUpdates, {}};
+    controlkit::ConstraintInfo stepperInfo{{}, {}, stepperUpdates, {}};
+};
+
+// Records of a whole-number sheet: its window and buttons, its label, the field and its
+// stepper, and its help page.
+struct WholeNumberSheet {
+    SheetObjects objects;
+    const char *windowTitleKey;
+    const char *labelName;
+    const char *labelKey;
     const char *fieldName;
     const char *stepperName;
     controlkit::ControlID fieldTag;
@@ -43,6 +51,8 @@ struct WholeNumberRecords {
     controlkit::StepperIniData stepper;
     controlkit::AccessInfo stepperAccess;
     const char *titleKey;
+    const char *helpFile;
+    WholeNumberLists lists{fieldTag, stepperTag};
 };
 
 constexpr controlkit::TextEditFilterData Digits(const char *messageKey) {
@@ -64,87 +74,89 @@ constexpr controlkit::AccessInfo NumberAccess(const char *ticket) {
 }
 
 // The steppers start at 0 and default to the field's default text.
-const WholeNumberRecords kNumInSeq{"NumInSeqWndTextEdit",
-                                   "NumInSeqWndLArrow",
-                                   612,
-                                   613,
-                                   {"3", "3", 1, 3},
-                                   Digits("Message22k"),
-                                   1,
-                                   254,
-                                   TextAccess(QZ_TICKET("NumInSequenceTextEditTicket")),
-                                   {0, 3, 0, 1, 254, 1},
-                                   NumberAccess(QZ_TICKET("NumInSequenceLArrowTicket")),
-                                   "Number In Sequence Text"};
-const WholeNumberRecords kOffsetPages{"OffsetStackingPagesWndEdit",
-                                      "OffsetStackingPagesWndLarrow",
-                                      602,
-                                      603,
-                                      {"2", "2", 1, 5},
-                                      Digits("Message22l"),
-                                      2,
-                                      65000,
-                                      TextAccess(QZ_TICKET("OffsetStackingPagesTextEditTicket")),
-                                      {0, 2, 0, 2, 65000, 1},
-                                      NumberAccess(QZ_TICKET("OffsetStackingPagesLArrowTicket")),
-                                      "Offset Stacking Pages Text"};
-const WholeNumberRecords kOffsetUnits{"OffsetStackingUnitsWndEdit",
-                                      "OffsetStackingUnitsWndLarrow",
-                                      702,
-                                      703,
-                                      {"2", "2", 1, 4},
-                                      Digits("Message22m"),
-                                      2,
-                                      9999,
-                                      TextAccess(QZ_TICKET("OffsetStackingUnitsTextEditTicket")),
-                                      {0, 2, 0, 2, 9999, 1},
-                                      NumberAccess(QZ_TICKET("OffsetStackingUnitsLArrowTicket")),
-                                      "Offset Stacking Copies Text"};
+const WholeNumberSheet kNumInSeq{{"NumberInSeqWnd", "NumInSeqWndOKPushButton",
+                                  "NumInSeqWndCancelPushButton", "NumInSeqWndDefaultPushButton",
+                                  "NumInSeqWndHelpPushButton"},
+                                 "Number In Sequence Window Title String",
+                                 "NumInSeqWndSText",
+                                 "Number In Sequence Static Text",
+                                 "NumInSeqWndTextEdit",
+                                 "NumInSeqWndLArrow",
+                                 612,
+                                 613,
+                                 {"3", "3", 1, 3},
+                                 Digits("Message22k"),
+                                 1,
+                                 254,
+                                 TextAccess(QZ_TICKET("NumInSequenceTextEditTicket")),
+                                 {0, 3, 0, 1, 254, 1},
+                                 NumberAccess(QZ_TICKET("NumInSequenceLArrowTicket")),
+                                 "Number In Sequence Text",
+                                 "NumberInSequence.htm"};
+const WholeNumberSheet kOffsetPages{{"OffsetStackingPagesWnd", "OffsetStackingPagesWndOKButton",
+                                     "OffsetStackingPagesWndCancelButton",
+                                     "OffsetStackingPagesWndDefaultButton",
+                                     "OffsetStackingPagesWndHelpButton"},
+                                    "Offset Per Page Window Title String",
+                                    "OffsetStackingPagesWndSEdit",
+                                    "Offset Stacking Pages Static Text",
+                                    "OffsetStackingPagesWndEdit",
+                                    "OffsetStackingPagesWndLarrow",
+                                    602,
+                                    603,
+                                    {"2", "2", 1, 5},
+                                    Digits("Message22l"),
+                                    2,
+                                    65000,
+                                    TextAccess(QZ_TICKET("OffsetStackingPagesTextEditTicket")),
+                                    {0, 2, 0, 2, 65000, 1},
+                                    NumberAccess(QZ_TICKET("OffsetStackingPagesLArrowTicket")),
+                                    "Offset Stacking Pages Text",
+                                    "PageOffset.htm"};
+const WholeNumberSheet kOffsetUnits{{"OffsetStackingUnitsWnd", "OffsetStackingUnitsWndOKButton",
+                                     "OffsetStackingUnitsWndCancelButton",
+                                     "OffsetStackingUnitsWndDefaultButton",
+                                     "OffsetStackingUnitsWndHelpButton"},
+                                    "Offset Per Copy Window Title String",
+                                    "OffsetStackingUnitsWndSEdit",
+                                    "Offset Stacking Copies Static Text",
+                                    "OffsetStackingUnitsWndEdit",
+                                    "OffsetStackingUnitsWndLarrow",
+                                    702,
+                                    703,
+                                    {"2", "2", 1, 4},
+                                    Digits("Message22m"),
+                                    2,
+                                    9999,
+                                    TextAccess(QZ_TICKET("OffsetStackingUnitsTextEditTicket")),
+                                    {0, 2, 0, 2, 9999, 1},
+                                    NumberAccess(QZ_TICKET("OffsetStackingUnitsLArrowTicket")),
+                                    "Offset Stacking Copies Text",
+                                    "PageOffset.htm"};
 #undef QZ_TICKET
 
-// The field refreshes its stepper, the stepper its field (which it also validates first).
-struct WholeNumberLists {
-    explicit WholeNumberLists(const WholeNumberRecords &r)
-        : stepper{r.stepperTag}, field{r.fieldTag} {}
-    controlkit::ControlID stepper[1];
-    controlkit::ControlID field[1];
-    controlkit::ControlList fieldUpdates[1] = {stepper};
-    controlkit::ControlList stepperUpdates[1] = {field};
-    controlkit::ConstraintInfo fieldInfo{{}, {}, fieldUpdates, {}};
-    controlkit::ConstraintInfo stepperInfo{{}, {}, stepperUpdates, {}};
-};
-const WholeNumberLists kNumInSeqLists{kNumInSeq};
-const WholeNumberLists kOffsetPagesLists{kOffsetPages};
-const WholeNumberLists kOffsetUnitsLists{kOffsetUnits};
-
-// The field and its stepper, added to the sheet in that order.
+// The sheet's label, then the field and its stepper, added in that order.
 template <class Field>
-std::pair<Field *, PFNumInSeqLittleArrowControl *>
-AddWholeNumber(PFSheet &sheet, ui::InterfaceFile &nib, const WholeNumberRecords &records,
-               const WholeNumberLists &lists) {
+std::tuple<controlkit::BaseControl *, Field *, PFNumInSeqLittleArrowControl *>
+AddWholeNumberControls(PFSheet &sheet, ui::InterfaceFile &nib, const WholeNumberSheet &records) {
+    auto label = std::make_unique<controlkit::StaticTextEditControl>();
+    label->CreateControl(nib.findByName(records.labelName), nullptr, nullptr, nullptr, nullptr,
+                         nullptr, records.labelKey);
+    controlkit::BaseControl *madeLabel = label.get();
+    sheet.RunTimeAddNewControl(std::move(label));
     auto field = std::make_unique<Field>();
-    field->CreateControl(nib.findByName(records.fieldName), &records.text, &lists.fieldInfo,
+    field->CreateControl(nib.findByName(records.fieldName), &records.text, &records.lists.fieldInfo,
                          &records.textAccess, &records.filter, records.minimum, records.maximum,
                          records.titleKey);
     Field *madeField = field.get();
     sheet.RunTimeAddNewControl(std::move(field));
     auto stepper = std::make_unique<PFNumInSeqLittleArrowControl>();
     stepper->LittleArrowControl(nib.findByName(records.stepperName), &records.stepper,
-                                &lists.stepperInfo, &records.stepperAccess, records.titleKey,
-                                lists.field);
+                                &records.lists.stepperInfo, &records.stepperAccess,
+                                records.titleKey, records.lists.field);
     PFNumInSeqLittleArrowControl *madeStepper = stepper.get();
     sheet.RunTimeAddNewControl(std::move(stepper));
-    return {madeField, madeStepper};
-}
-
-controlkit::BaseControl *AddLabel(PFSheet &sheet, ui::InterfaceFile &nib, const char *name,
-                                  const char *titleKey) {
-    auto label = std::make_unique<controlkit::StaticTextEditControl>();
-    label->CreateControl(nib.findByName(name), nullptr, nullptr, nullptr, nullptr, nullptr,
-                         titleKey);
-    controlkit::BaseControl *made = label.get();
-    sheet.RunTimeAddNewControl(std::move(label));
-    return made;
+    return {madeLabel, madeField, madeStepper};
 }
 
 } // namespace
@@ -165,14 +177,9 @@ bool PFNumInSeqTextEditCtrl::ToGetSummaryText() {
     return pane != nullptr && pane->IsNumberInSequence();
 }
 
-bool PFOffsetStackingPagesTextEditCtrl::ToGetSummaryText() {
+bool PFNumInSeqTextEditCtrl::OffsetStackingShows(int position) const {
     const PrintFeaturesPDE *pane = Pane();
-    return pane != nullptr && pane->getOffsetStackingValue() == 4;
-}
-
-bool PFOffsetStackingUnitsTextEditCtrl::ToGetSummaryText() {
-    const PrintFeaturesPDE *pane = Pane();
-    return pane != nullptr && pane->getOffsetStackingValue() == 5;
+    return pane != nullptr && pane->getOffsetStackingValue() == position;
 }
 
 int PFNumInSeqTextEditCtrl::GetSummaryText(controlkit::SummaryDictionary *dictionary,
@@ -198,34 +205,28 @@ bool PFNumInSeqTextEditFormatter::IsNumberValid(std::string_view text) {
 
 PFNumInSequenceWnd::PFNumInSequenceWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane,
                                        ppd_file_t *ppd)
-    : PFSheet(nib, kNumInSeqObjects, "Number In Sequence Window Title String", pane) {
-    NumInSequenceSTextCtrl =
-        AddLabel(*this, nib, "NumInSeqWndSText", "Number In Sequence Static Text");
-    std::tie(NumInSequenceWindowEtxtCtrl, NumInSequenceWindowLarrCtrl) =
-        AddWholeNumber<PFNumInSeqTextEditCtrl>(*this, nib, kNumInSeq, kNumInSeqLists);
-    AddSheetButtons(nib, kNumInSeqObjects, {}, "NumberInSequence.htm", ppd);
+    : PFSheet(nib, kNumInSeq.objects, kNumInSeq.windowTitleKey, pane) {
+    std::tie(NumInSequenceSTextCtrl, NumInSequenceWindowEtxtCtrl, NumInSequenceWindowLarrCtrl) =
+        AddWholeNumberControls<PFNumInSeqTextEditCtrl>(*this, nib, kNumInSeq);
+    AddSheetButtons(nib, kNumInSeq.objects, {}, kNumInSeq.helpFile, ppd);
 }
 
 PFOffsetStackingPagesWnd::PFOffsetStackingPagesWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane,
                                                    ppd_file_t *ppd)
-    : PFSheet(nib, kOffsetPagesObjects, "Offset Per Page Window Title String", pane) {
-    OffsetStackingPagesWndSEditCtrl =
-        AddLabel(*this, nib, "OffsetStackingPagesWndSEdit", "Offset Stacking Pages Static Text");
-    std::tie(OffsetStackingPagesWndEditCtrl, OffsetStackingPagesWndLarrowCtrl) =
-        AddWholeNumber<PFOffsetStackingPagesTextEditCtrl>(*this, nib, kOffsetPages,
-                                                          kOffsetPagesLists);
-    AddSheetButtons(nib, kOffsetPagesObjects, {}, "PageOffset.htm", ppd);
+    : PFSheet(nib, kOffsetPages.objects, kOffsetPages.windowTitleKey, pane) {
+    std::tie(OffsetStackingPagesWndSEditCtrl, OffsetStackingPagesWndEditCtrl,
+             OffsetStackingPagesWndLarrowCtrl) =
+        AddWholeNumberControls<PFOffsetStackingPagesTextEditCtrl>(*this, nib, kOffsetPages);
+    AddSheetButtons(nib, kOffsetPages.objects, {}, kOffsetPages.helpFile, ppd);
 }
 
 PFOffsetStackingUnitsWnd::PFOffsetStackingUnitsWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane,
                                                    ppd_file_t *ppd)
-    : PFSheet(nib, kOffsetUnitsObjects, "Offset Per Copy Window Title String", pane) {
-    OffsetStackingUnitsWndSEditCtrl =
-        AddLabel(*this, nib, "OffsetStackingUnitsWndSEdit", "Offset Stacking Copies Static Text");
-    std::tie(OffsetStackingUnitsWndEditCtrl, OffsetStackingUnitsWndLarrowCtrl) =
-        AddWholeNumber<PFOffsetStackingUnitsTextEditCtrl>(*this, nib, kOffsetUnits,
-                                                          kOffsetUnitsLists);
-    AddSheetButtons(nib, kOffsetUnitsObjects, {}, "PageOffset.htm", ppd);
+    : PFSheet(nib, kOffsetUnits.objects, kOffsetUnits.windowTitleKey, pane) {
+    std::tie(OffsetStackingUnitsWndSEditCtrl, OffsetStackingUnitsWndEditCtrl,
+             OffsetStackingUnitsWndLarrowCtrl) =
+        AddWholeNumberControls<PFOffsetStackingUnitsTextEditCtrl>(*this, nib, kOffsetUnits);
+    AddSheetButtons(nib, kOffsetUnits.objects, {}, kOffsetUnits.helpFile, ppd);
 }
 
 // --- Offset stacking list ---------------------------------------------------------------------

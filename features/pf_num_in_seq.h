@@ -24,19 +24,21 @@ class PFNumInSeqTextEditCtrl : public PFInchMMTextEditCtrl {
   protected:
     [[nodiscard]] std::shared_ptr<PFInchMMTextEditFormatter> MakeFormatter() override;
     [[nodiscard]] PrintFeaturesPDE *Pane() const;
+    // True while the pane's offset stacking list shows the item at `position` (from 1).
+    [[nodiscard]] bool OffsetStackingShows(int position) const;
 };
 
-// Offset every n pages: in the summary while the offset stacking list shows its fourth choice.
-class PFOffsetStackingPagesTextEditCtrl final : public PFNumInSeqTextEditCtrl {
+// An offset field: in the summary while the offset stacking list shows `Position`.
+template <int Position> class PFOffsetStackingTextEditCtrl : public PFNumInSeqTextEditCtrl {
   public:
-    [[nodiscard]] bool ToGetSummaryText() override;
+    [[nodiscard]] bool ToGetSummaryText() override { return OffsetStackingShows(Position); }
 };
 
-// Offset every n copies: in the summary while the list shows its fifth choice.
-class PFOffsetStackingUnitsTextEditCtrl final : public PFNumInSeqTextEditCtrl {
-  public:
-    [[nodiscard]] bool ToGetSummaryText() override;
-};
+// Offset every n pages: the list's fourth choice.
+class PFOffsetStackingPagesTextEditCtrl final : public PFOffsetStackingTextEditCtrl<4> {};
+
+// Offset every n copies: the list's fifth choice.
+class PFOffsetStackingUnitsTextEditCtrl final : public PFOffsetStackingTextEditCtrl<5> {};
 
 // The stepper of a whole-number field: a step writes "%d" into the field.
 class PFNumInSeqLittleArrowControl final : public PFInchMMLittleArrowControl {};

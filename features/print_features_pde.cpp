@@ -3,6 +3,7 @@
 #include "pf_margin_wnd.h"
 #include "pf_num_in_seq.h"
 #include "pf_separator.h"
+#include "pf_trimmer.h"
 
 #include <base_control.h>
 #include <bundle.h>
@@ -57,32 +58,17 @@ KeywordList &Keywords() {
     return list;
 }
 
-// Ticket keys of the rows with records.
+// Ticket keys of the rows with records (numbers, kept in no preference).
 #define QZ_TICKET(name) "com.tamsolin.qd.jt.printsettings.pdf.jp." name
-const controlkit::AccessInfo kTabMarginAccess{controlkit::kValueTypeNumber,
-                                              controlkit::kValueTypeNumber,
-                                              QZ_TICKET("TabMarginSwitchTicket"), nullptr};
-const controlkit::AccessInfo kNumInSeqAccess{controlkit::kValueTypeNumber,
-                                             controlkit::kValueTypeNumber,
-                                             QZ_TICKET("NumInSequenceSwitchTicket"), nullptr};
-const controlkit::AccessInfo kOffsetAccess{controlkit::kValueTypeNumber,
-                                           controlkit::kValueTypeNumber,
-                                           QZ_TICKET("OffsetStackingListTicket"), nullptr};
-const controlkit::AccessInfo kTrimmerListAccess{controlkit::kValueTypeNumber,
-                                                controlkit::kValueTypeNumber,
-                                                QZ_TICKET("TrimmerSelectTicket"), nullptr};
-const controlkit::AccessInfo kTrimmerSwitchAccess{controlkit::kValueTypeNumber,
-                                                  controlkit::kValueTypeNumber,
-                                                  QZ_TICKET("TrimmerSwitchTicket"), nullptr};
-const controlkit::AccessInfo kSeparatorAccess{controlkit::kValueTypeNumber,
-                                              controlkit::kValueTypeNumber,
-                                              QZ_TICKET("SeparatorPageListTicket"), nullptr};
-const controlkit::AccessInfo kEjectAccess{controlkit::kValueTypeNumber,
-                                          controlkit::kValueTypeNumber,
-                                          QZ_TICKET("EjectOptionsListTicket"), nullptr};
-const controlkit::AccessInfo kBookletMarginAccess{controlkit::kValueTypeNumber,
-                                                  controlkit::kValueTypeNumber,
-                                                  QZ_TICKET("BookletMarginSwitchTicket"), nullptr};
+const controlkit::AccessInfo kTabMarginAccess{.ticketKey = QZ_TICKET("TabMarginSwitchTicket")};
+const controlkit::AccessInfo kNumInSeqAccess{.ticketKey = QZ_TICKET("NumInSequenceSwitchTicket")};
+const controlkit::AccessInfo kOffsetAccess{.ticketKey = QZ_TICKET("OffsetStackingListTicket")};
+const controlkit::AccessInfo kTrimmerListAccess{.ticketKey = QZ_TICKET("TrimmerSelectTicket")};
+const controlkit::AccessInfo kTrimmerSwitchAccess{.ticketKey = QZ_TICKET("TrimmerSwitchTicket")};
+const controlkit::AccessInfo kSeparatorAccess{.ticketKey = QZ_TICKET("SeparatorPageListTicket")};
+const controlkit::AccessInfo kEjectAccess{.ticketKey = QZ_TICKET("EjectOptionsListTicket")};
+const controlkit::AccessInfo kBookletMarginAccess{.ticketKey =
+                                                      QZ_TICKET("BookletMarginSwitchTicket")};
 constexpr const char *kCoilPunchFaceTicket = QZ_TICKET("CoilPunchFaceTicket");
 constexpr const char *kMediaTypeTabTicket = QZ_TICKET("featuresMediaTypeTabTicket");
 constexpr const char *kPrintTypeTicket = QZ_TICKET("PrintTypeTicketKey");

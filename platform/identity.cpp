@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <type_traits>
 #include <utility>
 
 namespace qz::platform {
@@ -33,64 +34,49 @@ GroupRecord toGroup(const group &gr) {
     return out;
 }
 
+// One reentrant lookup (getpwnam_r and its kin) of `key`, made into ours by `convert`;
+// nothing when there is no such entry or the lookup failed.
+template <typename Record, typename Call, typename Key, typename Convert>
+auto lookupWith(Call call, Key key, Convert convert) {
+    std::optional<std::invoke_result_t<Convert, const Record &>> out;
+    withBuffer([&](char *buffer, std::size_t size) {
+        Record record{};
+        Record *result = nullptr;
+        const int rc = call(key, &record, buffer, size, &result);
+        if (rc == 0 && result != nullptr)
+            out = convert(record);
+        return rc;
+    });
+    return out;
+}
+
+// A name the lookups can take: not empty, no NUL inside.
+bool IsLookupName(const std::string &key) {
+    return !key.empty() && key.find('\0') == std::string::npos;
+}
+
 } // namespace
 
 std::optional<UserRecord> lookupUser(std::string_view name) {
     const std::string key(name);
-    if (key.empty() || key.find('\0') != std::string::npos)
+    if (!IsLookupName(key))
         return std::nullopt;
-    std::optional<UserRecord> out;
-    withBuffer([&](char *buffer, std::size_t size) {
-        passwd record{};
-        passwd *result = nullptr;
-        const int rc = getpwnam_r(key.c_str(), &record, buffer, size, &result);
-        if (rc == 0 && result != nullptr)
-            out = toUser(record);
-        return rc;
-    });
-    return out;
+    return lookupWith<passwd>(getpwnam_r, key.c_str(), toUser);
 }
 
 std::optional<UserRecord> lookupUser(uid_t uid) {
-    std::optional<UserRecord> out;
-    withBuffer([&](char *buffer, std::size_t size) {
-        passwd record{};
-        passwd *result = nullptr;
-        const int rc = getpwuid_r(uid, &record, buffer, size, &result);
-        if (rc == 0 && result != nullptr)
-            out = toUser(record);
-        return rc;
-    });
-    return out;
+    return lookupWith<passwd>(getpwuid_r, uid, toUser);
 }
 
 std::optional<GroupRecord> lookupGroup(std::string_view name) {
     const std::string key(name);
-    if (key.empty() || key.find('\0') != std::string::npos)
+    if (!IsLookupName(key))
         return std::nullopt;
-    std::optional<GroupRecord> out;
-    withBuffer([&](char *buffer, std::size_t size) {
-        group record{};
-        group *result = nullptr;
-        const int rc = getgrnam_r(key.c_str(), &record, buffer, size, &result);
-        if (rc == 0 && result != nullptr)
-            out = toGroup(record);
-        return rc;
-    });
-    return out;
+    return lookupWith<group>(getgrnam_r, key.c_str(), toGroup);
 }
 
 std::optional<GroupRecord> lookupGroup(gid_t gid) {
-    std::optional<GroupRecord> out;
-    withBuffer([&](char *buffer, std::size_t size) {
-        group record{};
-        group *result = nullptr;
-        const int rc = getgrgid_r(gid, &record, buffer, size, &result);
-        if (rc == 0 && result != nullptr)
-            out = toGroup(record);
-        return rc;
-    });
-    return out;
+    return lookupWith<group>(getgrgid_r, gid, toGroup);
 }
 
 std::optional<std::string> realUserName() {

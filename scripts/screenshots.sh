@@ -12,6 +12,7 @@ export QT_QPA_PLATFORM=offscreen
 # (relative to the tree; may be empty), locale (default C.UTF-8, English texts).
 PANES=(
   "features features/Features.plugin resources/ppd/qz-office-c75f.ppd"
+  "features-ja features/Features.plugin resources/ppd/qz-office-c75f.ppd ja_JP.UTF-8"
   "account account/Account.plugin resources/ppd/qz-account-c40.ppd"
   "account-ja account/Account.plugin resources/ppd/qz-account-c40j.ppd ja_JP.UTF-8"
 )

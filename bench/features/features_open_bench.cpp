@@ -276,6 +276,49 @@ void BM_ConfirmSeparatorList(benchmark::State &state) {
 }
 BENCHMARK(BM_ConfirmSeparatorList)->Unit(benchmark::kMillisecond);
 
+// The trimmer sheet opened from its setup button and confirmed as it stands: the opening finds
+// the paper and the ranges, shows the stored trims, and OK checks and stores them.
+void BM_ConfirmTrimmerSheet(benchmark::State &state) {
+    ui::HeadlessToolkit &kit = Kit();
+    std::unique_ptr<qz::host::PrintDialog> dialog = NewDialog(BenchFiles().plain);
+    if (!dialog) {
+        state.SkipWithError("bundle not loaded");
+        return;
+    }
+    // The dialog's paper (the generated PPD has no page size): A4.
+    dialog->host().pageFormat()->setUnadjustedPaperRect({0, 0, 842, 595});
+    Open(*dialog);
+    ui::View *view = dialog->panels().front()->panelView();
+    auto *pages = ui::widget_cast<ui::PopUpButton>(view->findByName("printFeatureGroupList"));
+    int advanced = -1;
+    for (int i = 0; pages != nullptr && i < pages->itemCount(); ++i)
+        if (pages->itemTitle(i) == "Advanced Features")
+            advanced = i;
+    auto *trimming = ui::widget_cast<ui::PopUpButton>(view->findByName("QZTrimming"));
+    auto *setup = ui::widget_cast<ui::Button>(view->findByName("pfTrimmerSetupButton"));
+    if (advanced < 0 || !pages->userSelectItem(advanced) || trimming == nullptr ||
+        setup == nullptr || !trimming->userSelectItem(1)) {
+        state.SkipWithError("no trimming row");
+        return;
+    }
+    bool confirmed = true;
+    auto confirm = [&] {
+        ui::Window *sheet = kit.modalWindow();
+        auto *ok = sheet != nullptr
+                       ? ui::widget_cast<ui::Button>(sheet->findByName("TrimmerWndOKPushButton"))
+                       : nullptr;
+        confirmed = ok != nullptr && ok->click() && !sheet->isRunningModal();
+    };
+    for (auto _ : state) {
+        kit.enqueue("confirm", confirm);
+        if (!setup->click() || !confirmed) {
+            state.SkipWithError("trimmer sheet not confirmed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ConfirmTrimmerSheet)->Unit(benchmark::kMillisecond);
+
 void BM_PeerLibcupsOpen(benchmark::State &state) {
     for (auto _ : state) {
         ppd_file_t *ppd = ppdOpenFile(BenchFiles().plain.c_str());

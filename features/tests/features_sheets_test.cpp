@@ -29,10 +29,11 @@ std::string Ticket(std::string_view name) {
 // One print dialog with the Features pane, opened as the dialog opens it.
 class Dialog {
   public:
-    explicit Dialog(const platform::PrintSettings *settings = nullptr) {
+    explicit Dialog(const platform::PrintSettings *settings = nullptr,
+                    const fs::path &ppd = kFullPPD) {
         std::string error;
         std::unique_ptr<host::PrintDialogHost> host =
-            host::PrintDialogHost::create("FeaturesQueue", kFullPPD, error);
+            host::PrintDialogHost::create("FeaturesQueue", ppd, error);
         EXPECT_TRUE(host) << error;
         if (!host)
             return;
@@ -472,6 +473,272 @@ INSTANTIATE_TEST_SUITE_P(
                                  "OffsetStackingUnitsTextEditTicket",
                                  "OffsetStackingUnitsLArrowTicket", "Offset Copies"}),
     [](const ::testing::TestParamInfo<OffsetCase> &info) { return std::string(info.param.name); });
+
+// --- Trimming sheets
+// ------------------------------------------------------------------------------
+
+namespace trimming {
+
+const fs::path kData = QZ_FEATURES_TEST_DATA;
+
+// The trimming sheets on the advanced page of the full PPD: the list's second item opens the
+// trimmer sheet, its third the three-edge sheet; each step runs inside one modal run.
+class TrimmingTest : public SheetsTest {
+  protected:
+    void runSheet(Dialog &dialog, int item, std::function<void()> step) {
+        ASSERT_TRUE(dialog.page(5));
+        auto *list = dialog.find<ui::PopUpButton>("QZTrimming");
+        ASSERT_NE(list, nullptr);
+        if (list->selectedIndex() != item) {
+            ASSERT_TRUE(list->userSelectItem(item));
+        }
+        kit_.enqueue("trimming sheet", std::move(step));
+        ASSERT_TRUE(dialog.find<ui::Button>("pfTrimmerSetupButton")->click());
+        EXPECT_EQ(kit_.pendingSteps(), 0u);
+    }
+    // The boolean form (the sample PPDs): the check box opens the trimmer sheet.
+    void runBooleanSheet(Dialog &dialog, int page, std::function<void()> step) {
+        ASSERT_TRUE(dialog.page(page));
+        auto *box = dialog.find<ui::CheckBox>("QZTrimming");
+        ASSERT_NE(box, nullptr);
+        if (box->state() == 0) {
+            ASSERT_TRUE(box->click());
+        }
+        kit_.enqueue("trimmer sheet", std::move(step));
+        ASSERT_TRUE(dialog.find<ui::Button>("pfTrimmerSetupButton")->click());
+        EXPECT_EQ(kit_.pendingSteps(), 0u);
+    }
+    std::string fieldText(std::string_view name) {
+        auto *field = inSheet<ui::TextField>(name);
+        return field != nullptr ? std::string(field->text()) : "<none>";
+    }
+    bool type(std::string_view name, std::string_view text) {
+        auto *field = inSheet<ui::TextField>(name);
+        return field != nullptr && field->replaceText(text);
+    }
+    std::string labelText(std::string_view name) {
+        auto *label = inSheet<ui::Label>(name);
+        return label != nullptr ? std::string(label->text()) : "<none>";
+    }
+};
+
+TEST_F(TrimmingTest, A4CuttingSizeRangeRefusalBeepAndTickets) {
+    Dialog dialog;
+    ASSERT_TRUE(dialog.open());
+    runSheet(dialog, 1, [&] {
+        EXPECT_EQ(kit_.modalWindow()->objectName(), "TrimmerWnd");
+        EXPECT_EQ(fieldText("TrimmerMMTextEdit"), "140.5"); // 148.5 - the default trim 8.0
+        EXPECT_EQ(labelText("TrimmerMMSText"), "Cutting size (128.5 - 146.5 mm):");
+        EXPECT_EQ(labelText("TrimmerInchSText"), "Cutting size (5.06 - 5.77 inch):");
+        EXPECT_TRUE(inSheet<ui::TextField>("TrimmerInchTextEdit")->isHidden());
+
+        ASSERT_TRUE(type("TrimmerMMTextEdit", "128.4"));
+        click("TrimmerWndOKPushButton", true);
+        EXPECT_EQ(alertTexts(), std::vector<std::string>{"Enter a value from 128.5 to 146.5."});
+        EXPECT_EQ(kit_.focusedWidget(), inSheet<ui::TextField>("TrimmerMMTextEdit"));
+        ASSERT_NE(kit_.modalWindow(), nullptr);
+
+        // A refused text keeps the unit.
+        kit_.enqueueAlertAnswer(0);
+        ASSERT_TRUE(inSheet<ui::RadioButton>("TrimmerEditWndInchesRadioBut")->click());
+        EXPECT_EQ(alertTexts().size(), 2u);
+        EXPECT_EQ(inSheet<ui::RadioButton>("TrimmerEditWndMMRadioBut")->state(), 1);
+        EXPECT_FALSE(inSheet<ui::TextField>("TrimmerMMTextEdit")->isHidden());
+
+        // 146.5 is the top: one more step beeps and changes nothing.
+        ASSERT_TRUE(type("TrimmerMMTextEdit", "146.5"));
+        EXPECT_EQ(fieldText("TrimmerInchTextEdit"), "5.77");
+        ASSERT_TRUE(inSheet<ui::Stepper>("TrimmerMMLarrow")->stepUp());
+        EXPECT_EQ(kit_.beepCount(), 1);
+        EXPECT_EQ(fieldText("TrimmerMMTextEdit"), "146.5");
+        click("TrimmerWndOKPushButton");
+    });
+    EXPECT_EQ(kit_.modalWindow(), nullptr);
+    ASSERT_TRUE(dialog.pane()->shouldPrint());
+    EXPECT_EQ(dialog.text(Ticket("TrimmerMMShiftTicket")), "20");
+    EXPECT_EQ(dialog.text(Ticket("TrimmerMMCuttingSizeTicket")), "1465");
+    EXPECT_EQ(dialog.text(Ticket("TrimmerSelectTicket")), "2");
+    // The three-edge steppers write their sizes only while the list shows its third item.
+    EXPECT_EQ(dialog.text(Ticket("TrimmerHeightMMSizeTicket")), "<none>");
+
+    // A second pane on the same settings shows the value back.
+    Dialog second(dialog.host().printSettings());
+    ASSERT_TRUE(second.open());
+    runSheet(second, 1, [&] {
+        EXPECT_EQ(fieldText("TrimmerMMTextEdit"), "146.5");
+        click("TrimmerWndCancelPushButton");
+    });
+}
+
+TEST_F(TrimmingTest, InchesFollowDefaultsAndCancelRestores) {
+    Dialog dialog;
+    ASSERT_TRUE(dialog.open());
+    runSheet(dialog, 1, [&] {
+        // A step changes the stored trims at once; Cancel puts the opening's values back.
+        ASSERT_TRUE(inSheet<ui::Stepper>("TrimmerMMLarrow")->stepDown());
+        EXPECT_EQ(fieldText("TrimmerMMTextEdit"), "140.4");
+        click("TrimmerWndCancelPushButton");
+    });
+    runSheet(dialog, 1, [&] {
+        EXPECT_EQ(fieldText("TrimmerMMTextEdit"), "140.5");
+        ASSERT_TRUE(inSheet<ui::RadioButton>("TrimmerEditWndInchesRadioBut")->click());
+        EXPECT_TRUE(inSheet<ui::TextField>("TrimmerMMTextEdit")->isHidden());
+        // HI - 31: the inch default maps onto the mm default exactly.
+        ASSERT_TRUE(type("TrimmerInchTextEdit", "5.54"));
+        EXPECT_EQ(fieldText("TrimmerMMTextEdit"), "140.5");
+        ASSERT_TRUE(type("TrimmerInchTextEdit", "5.06"));
+        EXPECT_EQ(fieldText("TrimmerMMTextEdit"), "128.5");
+        ASSERT_TRUE(type("TrimmerInchTextEdit", "5.54"));
+        click("TrimmerWndOKPushButton");
+    });
+    ASSERT_TRUE(dialog.pane()->shouldPrint());
+    // Inches at their default trim: the mm stepper writes its own default. The radio keys are
+    // shared and hold the three-edge sheet's buttons, written after this sheet's.
+    EXPECT_EQ(dialog.text(Ticket("TrimmerInchesRadioTicket")), "0");
+    EXPECT_EQ(dialog.text(Ticket("TrimmerMMShiftTicket")), "80");
+    EXPECT_EQ(dialog.text(Ticket("TrimmerMMCuttingSizeTicket")), "1405");
+
+    // Default: millimetres, 140.5 and its inch value from the mm default.
+    runSheet(dialog, 1, [&] {
+        ASSERT_TRUE(type("TrimmerInchTextEdit", "5.10"));
+        click("TrimmerWndDefaultPushButton");
+        EXPECT_FALSE(inSheet<ui::TextField>("TrimmerMMTextEdit")->isHidden());
+        EXPECT_EQ(fieldText("TrimmerMMTextEdit"), "140.5");
+        EXPECT_EQ(fieldText("TrimmerInchTextEdit"), "5.53");
+        click("TrimmerWndOKPushButton");
+    });
+    ASSERT_TRUE(dialog.pane()->shouldPrint());
+    EXPECT_EQ(dialog.text(Ticket("TrimmerMMRadioTicket")), "1");
+    EXPECT_EQ(dialog.text(Ticket("TrimmerMMShiftTicket")), "80");
+}
+
+TEST_F(TrimmingTest, ThreeEdgeMarginsAndTickets) {
+    Dialog dialog;
+    ASSERT_TRUE(dialog.open());
+    runSheet(dialog, 2, [&] {
+        EXPECT_EQ(kit_.modalWindow()->objectName(), "TrimmerTopLowerWnd");
+        // A4 without booklet: short side 595 points, height 182.0 to 197.9 mm.
+        EXPECT_EQ(labelText("TrimmerHeightMMSText"), "Height (182.0 - 197.9 mm):");
+        EXPECT_EQ(labelText("TrimmerAdjustMMSText"), "Adjustment (-2.0 - 2.0 mm):");
+        EXPECT_EQ(labelText("TrimmerNormalTitleSText"), "Trim the top, bottom and fore edges");
+        // Margins of 6.0 mm each: accepted with no adjustment typed.
+        ASSERT_TRUE(type("TrimmerHeightMMTextEdit", "197.9"));
+        ASSERT_TRUE(type("TrimmerAdjustMMTextEdit", "0.1"));
+        click("TrimmerTopLowerWndOKPushButton", true);
+        EXPECT_EQ(alertTexts(),
+                  std::vector<std::string>{"The margins left at the top and bottom cannot "
+                                           "be trimmed. Enter a height from 182.0 to "
+                                           "197.9."});
+        EXPECT_EQ(kit_.focusedWidget(), inSheet<ui::TextField>("TrimmerHeightMMTextEdit"));
+        ASSERT_NE(kit_.modalWindow(), nullptr);
+        ASSERT_TRUE(type("TrimmerAdjustMMTextEdit", "-1.5"));
+        ASSERT_TRUE(type("TrimmerHeightMMTextEdit", "190.0"));
+        ASSERT_TRUE(type("TrimmerWidthMMTextEdit", "145.0"));
+        click("TrimmerTopLowerWndOKPushButton");
+    });
+    EXPECT_EQ(kit_.modalWindow(), nullptr);
+    ASSERT_TRUE(dialog.pane()->shouldPrint());
+    EXPECT_EQ(dialog.text(Ticket("TrimmerSelectTicket")), "3");
+    // The shared keys hold the three-edge sheet's width (written last).
+    EXPECT_EQ(dialog.text(Ticket("TrimmerMMTextEditTicket")), "35");
+    EXPECT_EQ(dialog.text(Ticket("TrimmerAdjustMMSizeTicket")), "-15");
+    EXPECT_EQ(dialog.text(Ticket("TrimmerHeightMMSizeTicket")), "1900");
+    EXPECT_EQ(dialog.text(Ticket("TrimmerWidthMMSizeTicket")), "1450");
+
+    // Read back: the adjustment from its own amount.
+    Dialog second(dialog.host().printSettings());
+    ASSERT_TRUE(second.open());
+    runSheet(second, 2, [&] {
+        EXPECT_EQ(fieldText("TrimmerAdjustMMTextEdit"), "-1.5");
+        click("TrimmerTopLowerWndCancelPushButton");
+    });
+}
+
+// Read-back values that are huge or not numbers are shown at the nearest bound and refused
+// only on OK; nothing overflows.
+TEST_F(TrimmingTest, HugeAndGarbledTicketsAreHeldAtTheBounds) {
+    platform::PrintSettings settings;
+    settings.set(Ticket("TrimmerMMShiftTicket"), std::string("99999999999999999999"), false);
+    settings.set(Ticket("TrimmerAdjustMMSizeTicket"), std::string("-99999999999999999999"), false);
+    settings.set(Ticket("TrimmerInchesShiftTicket"), std::string("x12"), false);
+    Dialog dialog(&settings);
+    ASSERT_TRUE(dialog.open());
+    runSheet(dialog, 1, [&] {
+        EXPECT_EQ(fieldText("TrimmerMMTextEdit"), "128.5");
+        click("TrimmerWndOKPushButton");
+    });
+    runSheet(dialog, 2, [&] {
+        EXPECT_EQ(fieldText("TrimmerAdjustMMTextEdit"), "-2.0");
+        EXPECT_EQ(fieldText("TrimmerWidthMMTextEdit"), "128.5");
+        click("TrimmerTopLowerWndCancelPushButton");
+    });
+    ASSERT_TRUE(dialog.pane()->shouldPrint());
+    EXPECT_EQ(dialog.text(Ticket("TrimmerMMCuttingSizeTicket")), "1285");
+    // The eject options list writes its own ticket too, unchanged or not.
+    EXPECT_EQ(dialog.text(Ticket("EjectOptionsListTicket")), "1");
+}
+
+TEST_F(TrimmingTest, ShortSideTooSmallRefusesWithTheSizeMessage) {
+    Dialog dialog;
+    ASSERT_TRUE(dialog.open());
+    ASSERT_EQ(ppdMarkOption(dialog.host().ppdFile(), "PageSize", "B5"), 0);
+    runSheet(dialog, 2, [&] {
+        click("TrimmerTopLowerWndOKPushButton", true);
+        EXPECT_EQ(alertTexts(),
+                  std::vector<std::string>{"The trimming settings do not fit the paper size."});
+        ASSERT_NE(kit_.modalWindow(), nullptr);
+        click("TrimmerTopLowerWndCancelPushButton");
+    });
+}
+
+struct SampleCase {
+    const char *name;
+    const char *ppd;
+    int page;
+    double dialogHeight;
+    const char *mmLabel;
+    const char *okAlert; // nullptr: accepted
+    const char *summary; // the cutting size's summary entry after OK
+};
+
+class TrimmingSampleTest : public TrimmingTest, public ::testing::WithParamInterface<SampleCase> {};
+
+TEST_P(TrimmingSampleTest, RangeFromThePaperAndTheCheckOnOK) {
+    const SampleCase &c = GetParam();
+    Dialog dialog(nullptr, kData / c.ppd);
+    dialog.host().pageFormat()->setUnadjustedPaperRect({0, 0, c.dialogHeight, 900});
+    ASSERT_TRUE(dialog.open());
+    runBooleanSheet(dialog, c.page, [&] {
+        EXPECT_EQ(labelText("TrimmerMMSText"), c.mmLabel);
+        click("TrimmerWndOKPushButton", c.okAlert != nullptr);
+        if (c.okAlert != nullptr) {
+            EXPECT_EQ(alertTexts(), std::vector<std::string>{c.okAlert});
+            ASSERT_NE(kit_.modalWindow(), nullptr);
+            click("TrimmerWndCancelPushButton");
+        }
+    });
+    EXPECT_EQ(kit_.modalWindow(), nullptr);
+    EXPECT_TRUE(dialog.pane()->shouldPrint());
+    ASSERT_TRUE(dialog.pane()->saveValuesAndReturnError());
+    const std::optional<platform::PDESummaryInfo> summary = dialog.pane()->summaryInfo();
+    ASSERT_TRUE(summary);
+    const auto entry = summary->values.find("Cutting Size");
+    EXPECT_EQ(entry != summary->values.end() ? entry->second : "<none>", c.summary);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Papers, TrimmingSampleTest,
+    ::testing::Values(SampleCase{"DialogPaperClamped", "nopagesize.ppd", 2, 1400,
+                                 "Cutting size (224.0 - 242.0 mm):", nullptr, "236.0 mm"},
+                      SampleCase{"AsymmetricMargins", "asymmetric.ppd", 2, 0,
+                                 "Cutting size (128.5 - 146.5 mm):", nullptr, "140.5 mm"},
+                      // No B4 page size: lengths 0, every value refused, nothing crashes.
+                      SampleCase{"BookletSizeMissing", "sigsize-missing.ppd", 2, 0,
+                                 "Cutting size (-20.0 - -2.0 mm):",
+                                 "Enter a value from -20.0 to -2.0.", "-8.0 mm"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace trimming
 
 } // namespace
 } // namespace qz::features

@@ -2,6 +2,7 @@
 // jobs submitted with lp, and the captured job stream taken apart and checked. Needs root
 // (CUPS runs filters as lp from root-owned folders) and the cups packages.
 #include "document_fixture.h"
+#include "private_cupsd.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 #include <cctype>
 #include <filesystem>
 #include <optional>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace qztest;
@@ -21,33 +21,8 @@ namespace {
 #ifdef QZ_FILTER_PROGRAM
 
 const std::string kSource = QZ_SOURCE_DIR;
-const std::string kCupsd = kSource + "/scripts/private_cupsd.sh";
 constexpr const char *kCopies = "com.apple.print.PrintSettings.PMCopies..n.=2";
 constexpr const char *kTotal3 = "com.apple.print.PrintSettings.PMTotalSidesImaged..n.=3";
-
-// Runs a program without a shell, standard output into `out` when given, and returns its exit
-// status (-1 when it could not run).
-int runProgram(const std::vector<std::string> &args, const std::string &out = "") {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (!out.empty()) {
-            const std::string err = out + ".log";
-            if (std::freopen(out.c_str(), "wb", stdout) == nullptr ||
-                std::freopen(err.c_str(), "wb", stderr) == nullptr)
-                _exit(127);
-        }
-        std::vector<char *> argv;
-        for (const std::string &a : args)
-            argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // The job stream in its sections.
 struct JobStream {
@@ -70,44 +45,32 @@ struct JobStream {
 class CupsEndToEnd : public testing::Test {
   protected:
     static void SetUpTestSuite() {
-        if (getuid() != 0 || access("/usr/sbin/cupsd", X_OK) != 0 ||
-            access("/usr/bin/lp", X_OK) != 0) {
-            skipReason_ = "needs root and the CUPS scheduler";
+        skipReason_ = PrivateCupsd::Unavailable();
+        if (!skipReason_.empty())
             return;
-        }
-        dir_ = std::make_unique<TempFolder>();
-        if (runProgram({"bash", kCupsd, "start", dir_->path(), QZ_FILTER_PROGRAM}) != 0) {
+        cupsd_ = std::make_unique<PrivateCupsd>();
+        if (!cupsd_->start(QZ_FILTER_PROGRAM)) {
             skipReason_ = "private cupsd did not start";
             return;
         }
-        started_ = true;
         // A printer that cannot make copies itself: pdftopdf sends every copy, so the filter
         // receives a pre-copied document.
         const std::string sjis = kSource + "/resources/ppd/qz-office-c30.ppd";
         std::string ppd = readFile(sjis);
         ppd.replace(ppd.find("*cupsFilter:"), 0, "*cupsManualCopies: True\n");
-        writeFile(*dir_ / "manual-copies.ppd", ppd);
-        ASSERT_EQ(runProgram({"bash", kCupsd, "queue", dir_->path(), "c30", sjis}), 0);
-        ASSERT_EQ(runProgram({"bash", kCupsd, "queue", dir_->path(), "c30u",
-                              kSource + "/resources/ppd/qz-office-c30u.ppd"}),
-                  0);
-        ASSERT_EQ(runProgram({"bash", kCupsd, "queue", dir_->path(), "copies",
-                              *dir_ / "manual-copies.ppd"}),
-                  0);
+        writeFile(*cupsd_ / "manual-copies.ppd", ppd);
+        ASSERT_TRUE(cupsd_->addQueue("c30", sjis));
+        ASSERT_TRUE(cupsd_->addQueue("c30u", kSource + "/resources/ppd/qz-office-c30u.ppd"));
+        ASSERT_TRUE(cupsd_->addQueue("copies", *cupsd_ / "manual-copies.ppd"));
         // Jobs from IPP clients; the refused ones are cancelled here, apart from other queues.
-        ASSERT_EQ(runProgram({"bash", kCupsd, "queue", dir_->path(), "secure", sjis}), 0);
-        writePdf(*dir_ / "three.pdf", {kA4, kA4, kA3});
-        writeFile(*dir_ / "note.txt", "hello from a plain text job\n");
-        chmod(dir_->path().c_str(), 0755);
-        writeFile(*dir_ / "cupsfilter-files.conf",
-                  "ServerBin " + *dir_ / "lib" + "\nDataDir /usr/share/cups\n");
+        ASSERT_TRUE(cupsd_->addQueue("secure", sjis));
+        writePdf(*cupsd_ / "three.pdf", {kA4, kA4, kA3});
+        writeFile(*cupsd_ / "note.txt", "hello from a plain text job\n");
+        chmod(cupsd_->path().c_str(), 0755);
+        writeFile(*cupsd_ / "cupsfilter-files.conf",
+                  "ServerBin " + *cupsd_ / "lib" + "\nDataDir /usr/share/cups\n");
     }
-    static void TearDownTestSuite() {
-        if (started_)
-            runProgram({"bash", kCupsd, "stop", dir_->path()});
-        started_ = false;
-        dir_.reset();
-    }
+    static void TearDownTestSuite() { cupsd_.reset(); }
     void SetUp() override {
         if (!skipReason_.empty())
             GTEST_SKIP() << skipReason_;
@@ -116,17 +79,16 @@ class CupsEndToEnd : public testing::Test {
     // Prints `file` on `queue` with `options` (each "-o" value) and returns the job stream.
     static JobStream print(const std::string &queue, const std::vector<std::string> &options,
                            const std::string &file, const char *copies = "1") {
-        const std::string out = *dir_ / ("out/" + queue + ".prn");
+        const std::string out = cupsd_->output(queue);
         std::filesystem::remove(out);
-        std::vector<std::string> args = {"lp", "-h",  *dir_ / "cups.sock", "-d", queue,
-                                         "-n", copies};
+        std::vector<std::string> args = {"lp", "-h", cupsd_->socket(), "-d", queue, "-n", copies};
         for (const std::string &o : options) {
             args.push_back("-o");
             args.push_back(o);
         }
         args.push_back(file);
         EXPECT_EQ(runProgram(args), 0);
-        EXPECT_EQ(runProgram({"bash", kCupsd, "wait", dir_->path(), queue, "90"}), 0);
+        EXPECT_TRUE(cupsd_->waitIdle(queue));
         const auto stream = JobStream::split(readFile(out));
         EXPECT_TRUE(stream.has_value()) << "no complete job stream for " << queue;
         return stream.value_or(JobStream{});
@@ -135,7 +97,7 @@ class CupsEndToEnd : public testing::Test {
     // ipptool's address of a queue: the scheduler's socket path is the host part.
     static std::string ippUri(const std::string &queue) {
         std::string host;
-        for (const char c : *dir_ / "cups.sock")
+        for (const char c : cupsd_->socket())
             host += c == '/' ? std::string("%2F") : std::string(1, c);
         return "ipp://" + host + "/printers/" + queue;
     }
@@ -143,10 +105,11 @@ class CupsEndToEnd : public testing::Test {
     // Runs ipptool's `tests` on `queue`, with three.pdf as the $filename; true when every test
     // passed, its report in `report`.
     static bool ipptool(const std::string &queue, const std::string &tests, std::string &report) {
-        writeFile(*dir_ / "job.test", tests);
-        const std::string out = *dir_ / "ipptool.out";
+        writeFile(*cupsd_ / "job.test", tests);
+        const std::string out = *cupsd_ / "ipptool.out";
         const int status = runProgram(
-            {"ipptool", "-t", "-f", *dir_ / "three.pdf", ippUri(queue), *dir_ / "job.test"}, out);
+            {"ipptool", "-t", "-f", *cupsd_ / "three.pdf", ippUri(queue), *cupsd_ / "job.test"},
+            out);
         report = readFile(out) + readFile(out + ".log");
         return status == 0;
     }
@@ -155,11 +118,11 @@ class CupsEndToEnd : public testing::Test {
     // and returns the job stream once the job is done.
     static JobStream printOverIpp(const std::string &queue, const std::string &operation,
                                   const std::string &job = "") {
-        const std::string out = *dir_ / ("out/" + queue + ".prn");
+        const std::string out = cupsd_->output(queue);
         std::filesystem::remove(out);
         std::string report;
         EXPECT_TRUE(ipptool(queue, printJobTest(operation, job), report)) << report;
-        EXPECT_EQ(runProgram({"bash", kCupsd, "wait", dir_->path(), queue, "90"}), 0);
+        EXPECT_TRUE(cupsd_->waitIdle(queue));
         const auto stream = JobStream::split(readFile(out));
         EXPECT_TRUE(stream.has_value()) << "no complete job stream for " << queue;
         return stream.value_or(JobStream{});
@@ -215,14 +178,13 @@ class CupsEndToEnd : public testing::Test {
                 << texts[i];
     }
 
-    static inline std::unique_ptr<TempFolder> dir_;
+    static inline std::unique_ptr<PrivateCupsd> cupsd_;
     static inline std::string skipReason_;
-    static inline bool started_ = false;
 };
 
 TEST_F(CupsEndToEnd, PlainJobOnBothPrinters) {
     for (const char *queue : {"c30", "c30u"}) {
-        const JobStream job = print(queue, {}, *dir_ / "three.pdf");
+        const JobStream job = print(queue, {}, *cupsd_ / "three.pdf");
         expectSections(job);
         expectPageNames(job, {1, 2, 3});
         QPDF pdf;
@@ -234,7 +196,7 @@ TEST_F(CupsEndToEnd, PlainJobOnBothPrinters) {
 TEST_F(CupsEndToEnd, PreCopiedJobKeepsOneCopy) {
     for (const char *collate : {"Collate=true", "Collate=false"}) {
         const JobStream job =
-            print("copies", {collate, kCopies, kTotal3}, *dir_ / "three.pdf", "2");
+            print("copies", {collate, kCopies, kTotal3}, *cupsd_ / "three.pdf", "2");
         expectSections(job);
         expectPageNames(job, {1, 2, 3});
     }
@@ -244,7 +206,7 @@ TEST_F(CupsEndToEnd, TurnedJobs) {
     const std::vector<std::vector<std::string>> turns = {
         {"QZTurnPage=true"}, {"QZInputSlot=BypassTray", "QZMSILeadingEdge=LongEdgeR"}};
     for (const auto &options : turns) {
-        const JobStream job = print("c30", options, *dir_ / "three.pdf");
+        const JobStream job = print("c30", options, *cupsd_ / "three.pdf");
         expectSections(job);
         expectPageNames(job, {1, 2, 3});
         QPDF pdf;
@@ -257,7 +219,7 @@ TEST_F(CupsEndToEnd, TurnedJobs) {
 }
 
 TEST_F(CupsEndToEnd, RasterisedJob) {
-    const JobStream job = print("c30u", {"QZPDFRasterizedMode=true"}, *dir_ / "three.pdf");
+    const JobStream job = print("c30u", {"QZPDFRasterizedMode=true"}, *cupsd_ / "three.pdf");
     expectSections(job);
     QPDF pdf;
     auto all = pages(job, pdf);
@@ -274,7 +236,7 @@ TEST_F(CupsEndToEnd, RasterisedJob) {
 }
 
 TEST_F(CupsEndToEnd, OrientationIsNotPassedToTheConversion) {
-    const JobStream job = print("c30", {"orientation-requested=4"}, *dir_ / "three.pdf");
+    const JobStream job = print("c30", {"orientation-requested=4"}, *cupsd_ / "three.pdf");
     QPDF pdf;
     for (auto &page : pages(job, pdf)) {
         QPDFObjectHandle rotate = page.getAttribute("/Rotate", false);
@@ -283,7 +245,7 @@ TEST_F(CupsEndToEnd, OrientationIsNotPassedToTheConversion) {
 }
 
 TEST_F(CupsEndToEnd, TextInputConvertedByTheChain) {
-    const JobStream job = print("c30u", {}, *dir_ / "note.txt");
+    const JobStream job = print("c30u", {}, *cupsd_ / "note.txt");
     expectSections(job);
     const auto texts = pageTexts(job);
     ASSERT_EQ(texts.size(), 1u);
@@ -360,7 +322,7 @@ TEST_F(CupsEndToEnd, RefusedIppPasscodeFailsTheJob) {
         {" ATTR octetString job-password 4321\n ATTR keyword job-password-encryption md5\n",
          rule + "sent as typed"}};
     for (const auto &[attributes, message] : refusals) {
-        const std::string out = *dir_ / "out/secure.prn";
+        const std::string out = cupsd_->output("secure");
         std::filesystem::remove(out);
         const std::string test =
             printJobTest(attributes, "") +
@@ -372,18 +334,18 @@ TEST_F(CupsEndToEnd, RefusedIppPasscodeFailsTheJob) {
         std::string report;
         EXPECT_TRUE(ipptool("secure", test, report)) << report;
         // A stopped job stays queued until someone cancels it.
-        EXPECT_EQ(runProgram({"cancel", "-h", *dir_ / "cups.sock", "-a", "secure"}), 0);
-        EXPECT_EQ(runProgram({"bash", kCupsd, "wait", dir_->path(), "secure", "30"}), 0);
+        EXPECT_EQ(runProgram({"cancel", "-h", cupsd_->socket(), "-a", "secure"}), 0);
+        EXPECT_TRUE(cupsd_->waitIdle("secure", 30));
         EXPECT_EQ(readFile(out).find("%PDF-"), std::string::npos);
     }
 }
 
 // The same chain without a scheduler: cupsfilter runs the PPD's filter, ours, from our ServerBin.
 TEST_F(CupsEndToEnd, CupsfilterRunsThePpdChain) {
-    const std::string out = *dir_ / "cupsfilter.prn";
-    ASSERT_EQ(runProgram({"cupsfilter", "-c", *dir_ / "cupsfilter-files.conf", "-p",
+    const std::string out = *cupsd_ / "cupsfilter.prn";
+    ASSERT_EQ(runProgram({"cupsfilter", "-c", *cupsd_ / "cupsfilter-files.conf", "-p",
                           kSource + "/resources/ppd/qz-office-c30u.ppd", "-m", "printer/qz", "-e",
-                          "-o", "QZTurnPage=true", *dir_ / "three.pdf"},
+                          "-o", "QZTurnPage=true", *cupsd_ / "three.pdf"},
                          out),
               0);
     const auto job = JobStream::split(readFile(out));

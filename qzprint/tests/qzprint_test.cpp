@@ -5,6 +5,7 @@
 #include "print_window.h"
 
 #include <document_fixture.h>
+#include <private_cupsd.h>
 #include <stored_form.h>
 
 #include <ui_qt.h>
@@ -23,7 +24,6 @@
 #include <QTest>
 
 #include <cups/cups.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -37,29 +37,7 @@ namespace qp = qz::qzprint;
 namespace {
 
 const std::string kSource = QZ_SOURCE_DIR;
-const std::string kCupsd = kSource + "/scripts/private_cupsd.sh";
 const std::string kTicketPrefix = "com.tamsolin.qd.jt.printsettings.pdf.jp.";
-
-// Runs a program without a shell; its standard output into `out` when given. The exit status,
-// -1 when it could not run.
-int runProgram(const std::vector<std::string> &args, const std::string &out = "") {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (!out.empty() && (std::freopen(out.c_str(), "wb", stdout) == nullptr ||
-                             std::freopen((out + ".log").c_str(), "wb", stderr) == nullptr))
-            _exit(127);
-        std::vector<char *> argv;
-        for (const std::string &a : args)
-            argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // The pages of the PDF inside a job stream (qpdf reads from "%PDF-" on).
 int pdfPages(const std::string &stream) {
@@ -95,55 +73,42 @@ std::pair<long, long> pdfPageSize(const std::string &stream) {
 class QzprintTest : public testing::Test {
   protected:
     static void SetUpTestSuite() {
-        if (getuid() != 0 || access("/usr/sbin/cupsd", X_OK) != 0 ||
-            access("/usr/bin/lp", X_OK) != 0) {
-            skipReason_ = "needs root and the CUPS scheduler";
+        skipReason_ = PrivateCupsd::Unavailable();
+        if (!skipReason_.empty())
             return;
-        }
-        dir_ = std::make_unique<TempFolder>();
+        cupsd_ = std::make_unique<PrivateCupsd>();
         // Everything CUPS's clients read or write stays in the test folder: the scheduler, the
         // saved defaults (~/.cups/lpoptions), the last printer used.
-        setenv("CUPS_SERVER", (*dir_ / "cups.sock").c_str(), 1);
-        std::filesystem::create_directories(*dir_ / "client");
-        std::filesystem::create_directories(*dir_ / "home");
-        setenv("CUPS_SERVERROOT", (*dir_ / "client").c_str(), 1);
-        setenv("HOME", (*dir_ / "home").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (*dir_ / "home/.config").c_str(), 1);
+        setenv("CUPS_SERVER", cupsd_->socket().c_str(), 1);
+        std::filesystem::create_directories(*cupsd_ / "client");
+        std::filesystem::create_directories(*cupsd_ / "home");
+        setenv("CUPS_SERVERROOT", (*cupsd_ / "client").c_str(), 1);
+        setenv("HOME", (*cupsd_ / "home").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (*cupsd_ / "home/.config").c_str(), 1);
         // libcups reads the variables once per thread; a later suite's scheduler is set here.
-        cupsSetServer((*dir_ / "cups.sock").c_str());
+        cupsSetServer(cupsd_->socket().c_str());
         // Key material for sealing passwords, as the driver settings file gives it.
-        writeFile(*dir_ / "qzdriver.conf",
+        writeFile(*cupsd_ / "qzdriver.conf",
                   "seed1 = " + std::string(64, 'a') + "\nseed2 = " + std::string(64, 'b') +
                       "\nseed3 = " + std::string(32, 'c') + "\nxspkey = ABCD\n");
-        setenv("QZ_DRIVER_CONF", (*dir_ / "qzdriver.conf").c_str(), 1);
+        setenv("QZ_DRIVER_CONF", (*cupsd_ / "qzdriver.conf").c_str(), 1);
 
-        if (!startScheduler()) {
+        if (!cupsd_->start(QZ_FILTER_PROGRAM)) {
             skipReason_ = "private cupsd did not start";
             return;
         }
-        ASSERT_EQ(runProgram({"bash", kCupsd, "queue", dir_->path(), "c75f",
-                              kSource + "/resources/ppd/qz-office-c75f.ppd"}),
+        ASSERT_TRUE(cupsd_->addQueue("c75f", kSource + "/resources/ppd/qz-office-c75f.ppd"));
+        ASSERT_EQ(runProgram({"lpadmin", "-h", cupsd_->socket(), "-p", "plain", "-E", "-v",
+                              "file://" + cupsd_->output("plain")}),
                   0);
-        ASSERT_EQ(runProgram({"lpadmin", "-h", *dir_ / "cups.sock", "-p", "plain", "-E", "-v",
-                              "file://" + *dir_ / "out/plain.prn"}),
-                  0);
-        writePdf(*dir_ / "three.pdf", {kA4, kA4, kA4});
-        chmod(dir_->path().c_str(), 0755);
+        writePdf(*cupsd_ / "three.pdf", {kA4, kA4, kA4});
+        chmod(cupsd_->path().c_str(), 0755);
     }
-    static bool startScheduler() {
-        started_ = runProgram({"bash", kCupsd, "start", dir_->path(), QZ_FILTER_PROGRAM}) == 0;
-        return started_;
-    }
-    static void TearDownTestSuite() {
-        if (started_)
-            runProgram({"bash", kCupsd, "stop", dir_->path()});
-        started_ = false;
-        dir_.reset();
-    }
+    static void TearDownTestSuite() { cupsd_.reset(); }
     void SetUp() override {
         if (!skipReason_.empty())
             GTEST_SKIP() << skipReason_;
-        if (!started_)
+        if (!cupsd_->running())
             GTEST_SKIP() << "the scheduler is down";
     }
     void TearDown() override { window_.reset(); }
@@ -151,7 +116,7 @@ class QzprintTest : public testing::Test {
     // Opens the dialog on `queue` with the given bundles for three.pdf and shows it.
     qp::PrintWindow &open(const std::string &queue, std::vector<std::filesystem::path> bundles) {
         qp::PrintWindowSetup setup;
-        setup.documents.push_back({*dir_ / "three.pdf", "three.pdf"});
+        setup.documents.push_back({*cupsd_ / "three.pdf", "three.pdf"});
         setup.queue = queue;
         setup.pluginPaths = std::move(bundles);
         window_ = std::make_unique<qp::PrintWindow>(std::move(setup));
@@ -219,24 +184,23 @@ class QzprintTest : public testing::Test {
 
     // Waits until the queue is idle and returns what its device received.
     static std::string jobStream(const std::string &queue) {
-        EXPECT_EQ(runProgram({"bash", kCupsd, "wait", dir_->path(), queue, "90"}), 0);
-        return readFile(*dir_ / ("out/" + queue + ".prn"));
+        EXPECT_TRUE(cupsd_->waitIdle(queue));
+        return readFile(cupsd_->output(queue));
     }
 
     static std::string jobList(const std::string &queue) {
-        const std::string out = *dir_ / "lpstat.out";
-        runProgram({"lpstat", "-h", *dir_ / "cups.sock", "-W", "all", "-o", queue}, out);
+        const std::string out = *cupsd_ / "lpstat.out";
+        runProgram({"lpstat", "-h", cupsd_->socket(), "-W", "all", "-o", queue}, out);
         return readFile(out);
     }
 
-    static inline std::unique_ptr<TempFolder> dir_;
-    static inline bool started_ = false;
+    static inline std::unique_ptr<PrivateCupsd> cupsd_;
     static inline std::string skipReason_;
     std::unique_ptr<qp::PrintWindow> window_;
 };
 
 TEST_F(QzprintTest, PrintsTwoSidedCopiesAndAFeaturesChoiceThroughCups) {
-    std::filesystem::remove(*dir_ / "out/c75f.prn");
+    std::filesystem::remove(cupsd_->output("c75f"));
     open("c75f", {QZ_FEATURES_BUNDLE});
     typeNumber(child<QSpinBox>("copies"), "2");
     choose(child<QComboBox>("sides"), "Long-edge binding");
@@ -399,18 +363,18 @@ TEST_F(QzprintTest, SavedDefaultsReachPlainLpWithoutClearPasswords) {
 
     click(child<QPushButton>("saveDefaults"));
     EXPECT_TRUE(status().contains("PrintTypePasswordTicketKey")) << status().toStdString();
-    const std::string lpoptions = readFile(*dir_ / "home/.cups/lpoptions");
+    const std::string lpoptions = readFile(*cupsd_ / "home/.cups/lpoptions");
     EXPECT_NE(lpoptions.find("MediaType=ThickPaper"), std::string::npos) << "[" << lpoptions << "]";
     EXPECT_NE(lpoptions.find(std::string(sealedText.view())), std::string::npos) << lpoptions;
     EXPECT_EQ(lpoptions.find("4711"), std::string::npos) << "no passcode in the clear";
     EXPECT_EQ(lpoptions.find("PrintTypePasswordTicketKey"), std::string::npos);
     window_.reset();
 
-    std::filesystem::remove(*dir_ / "out/c75f.prn");
-    ASSERT_EQ(runProgram({"lp", "-d", "c75f", *dir_ / "three.pdf"}, *dir_ / "lp.out"), 0);
+    std::filesystem::remove(cupsd_->output("c75f"));
+    ASSERT_EQ(runProgram({"lp", "-d", "c75f", *cupsd_ / "three.pdf"}, *cupsd_ / "lp.out"), 0);
     const std::string stream = jobStream("c75f");
     EXPECT_NE(stream.find("Thick1"), std::string::npos) << "the saved paper type";
-    std::filesystem::remove(*dir_ / "home/.cups/lpoptions");
+    std::filesystem::remove(*cupsd_ / "home/.cups/lpoptions");
 }
 
 TEST_F(QzprintTest, QueueWithoutPPDAndABrokenModuleStillPrint) {
@@ -433,7 +397,7 @@ TEST_F(QzprintTest, QueueWithoutPPDAndABrokenModuleStillPrint) {
     EXPECT_EQ(window_->printDialog()->host().ppdFile(), nullptr);
     click(child<QPushButton>("print"));
     EXPECT_TRUE(status().contains("plain-")) << status().toStdString();
-    EXPECT_EQ(runProgram({"bash", kCupsd, "wait", dir_->path(), "plain", "90"}), 0);
+    EXPECT_TRUE(cupsd_->waitIdle("plain"));
     EXPECT_NE(jobList("plain").find("plain-"), std::string::npos);
 }
 
@@ -442,8 +406,7 @@ TEST_F(QzprintTest, SchedulerDownShowsTheErrorAndKeepsTheValues) {
     open("c75f", {QZ_FEATURES_BUNDLE});
     typeNumber(child<QSpinBox>("copies"), "3");
     choose(child<QComboBox>("sides"), "Short-edge binding");
-    ASSERT_EQ(runProgram({"bash", kCupsd, "stop", dir_->path()}), 0);
-    started_ = false;
+    ASSERT_TRUE(cupsd_->stop());
     click(child<QPushButton>("print"));
     EXPECT_TRUE(status().startsWith("Not printed:")) << status().toStdString();
     EXPECT_GT(status().size(), QString("Not printed: ").size()) << "CUPS's reason is shown";
