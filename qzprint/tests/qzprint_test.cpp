@@ -283,7 +283,7 @@ class CustomPaperSize : public QzprintTest, public testing::WithParamInterface<C
 
 TEST_P(CustomPaperSize, ReachesTheJobOrIsRefusedWithTheRange) {
     const CustomSizeCase &c = GetParam();
-    std::filesystem::remove(*dir_ / "out/c75f.prn");
+    std::filesystem::remove(cupsd_->output("c75f"));
     open("c75f", {});
     auto *width = child<QDoubleSpinBox>("customWidth");
     auto *height = child<QDoubleSpinBox>("customHeight");
