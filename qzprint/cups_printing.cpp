@@ -10,6 +10,9 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
+#include <QCoreApplication>
+#include <QString>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -39,9 +42,19 @@ struct OptionsList {
     OptionsList &operator=(const OptionsList &) = delete;
 };
 
-std::string lastError(const char *what) {
+// A failure's text in the user's language (the dialog installs the translation).
+std::string text(const char *source, const std::string &arg = {}) {
+    QString out = QCoreApplication::translate("qz::qzprint::Cups", source);
+    if (out.contains(QLatin1String("%1")))
+        out = out.arg(QString::fromStdString(arg));
+    return out.toStdString();
+}
+
+std::string lastError(const std::string &what) {
     const char *why = cupsLastErrorString();
-    return std::string(what) + ": " + (why && *why ? why : "unknown error");
+    return what + ": " +
+           (why && *why ? std::string(why)
+                        : text(QT_TRANSLATE_NOOP("qz::qzprint::Cups", "unknown error")));
 }
 
 bool startsWith(const std::string &bytes, std::string_view magic) {
@@ -74,7 +87,7 @@ std::vector<Destination> ListDestinations(std::string &error) {
     std::unique_ptr<cups_dest_t, DestsDeleter> owner(dests, DestsDeleter{count});
     std::vector<Destination> out;
     if (count == 0 && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
-        error = lastError("Cannot list the printers");
+        error = lastError(text(QT_TRANSLATE_NOOP("qz::qzprint::Cups", "Cannot list the printers")));
         return out;
     }
     for (int i = 0; i < count; ++i) {
@@ -112,9 +125,10 @@ FetchedPPD FetchPPD(const std::string &queue, std::string &error) {
     if (buffer[0] != '\0')
         std::remove(buffer);
     if (status == HTTP_STATUS_NOT_FOUND)
-        error = queue + " has no PPD";
+        error = text(QT_TRANSLATE_NOOP("qz::qzprint::Cups", "%1 has no PPD"), queue);
     else
-        error = lastError(("Cannot get the PPD of " + queue).c_str());
+        error = lastError(
+            text(QT_TRANSLATE_NOOP("qz::qzprint::Cups", "Cannot get the PPD of %1"), queue));
     return {};
 }
 
@@ -126,11 +140,12 @@ bool CheckDocument(const std::filesystem::path &file, std::string &error) {
     }
     std::error_code ec;
     if (std::filesystem::is_directory(file, ec)) {
-        error = file.string() + ": is a folder";
+        error = text(QT_TRANSLATE_NOOP("qz::qzprint::Cups", "%1: is a folder"), file.string());
         return false;
     }
     if (in.peek() == std::ifstream::traits_type::eof()) {
-        error = file.string() + ": the file is empty";
+        error =
+            text(QT_TRANSLATE_NOOP("qz::qzprint::Cups", "%1: the file is empty"), file.string());
         return false;
     }
     return true;
@@ -181,7 +196,7 @@ int SubmitJob(const std::string &queue, const std::filesystem::path &file, const
     const int job =
         cupsCreateJob(CUPS_HTTP_DEFAULT, queue.c_str(), title.c_str(), list.count, list.list);
     if (job <= 0) {
-        error = lastError("The job was not accepted");
+        error = lastError(text(QT_TRANSLATE_NOOP("qz::qzprint::Cups", "The job was not accepted")));
         return 0;
     }
     const std::string document = file.filename().string();
@@ -199,7 +214,10 @@ int SubmitJob(const std::string &queue, const std::filesystem::path &file, const
     const ipp_status_t finished = cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.c_str());
     if (sent && !readFailed && finished <= IPP_STATUS_OK_EVENTS_COMPLETE)
         return job;
-    error = readFailed ? file.string() + ": read error" : lastError("The document was not sent");
+    error =
+        readFailed
+            ? text(QT_TRANSLATE_NOOP("qz::qzprint::Cups", "%1: read error"), file.string())
+            : lastError(text(QT_TRANSLATE_NOOP("qz::qzprint::Cups", "The document was not sent")));
     cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.c_str(), job, 1);
     return 0;
 }
@@ -253,7 +271,9 @@ bool SaveDefaults(const std::string &queue,
     cups_dest_t *dest = cupsGetDest(queue.c_str(), nullptr, count, dests);
     if (dest == nullptr) {
         cupsFreeDests(count, dests);
-        error = "Cannot save the defaults: no printer " + queue;
+        error = text(QT_TRANSLATE_NOOP("qz::qzprint::Cups",
+                                       "Cannot save the defaults: there is no printer %1"),
+                     queue);
         return false;
     }
     for (const auto &[name, value] : options)
@@ -262,7 +282,8 @@ bool SaveDefaults(const std::string &queue,
     const int status = cupsSetDests2(CUPS_HTTP_DEFAULT, count, dests);
     cupsFreeDests(count, dests);
     if (status != 0) {
-        error = "Cannot save the defaults: " + std::string(std::strerror(errno));
+        error = text(QT_TRANSLATE_NOOP("qz::qzprint::Cups", "Cannot save the defaults: %1"),
+                     std::strerror(errno));
         return false;
     }
     return true;

@@ -1,7 +1,8 @@
 // Pictures of the qzprint window as a user sees it, one per page of its pane list:
 //   qzprint_screenshots OUT-DIR NAME FILE [QUEUE]
 // writes OUT-DIR/NAME-printers.png (the printer pop-up open), NAME-general.png (the dialog's
-// own page), NAME-pane<N>.png for every pane and NAME-summary.png. Needs a scheduler with
+// own page), NAME-pane<N>.png for every pane, NAME-summary.png and, when the printer takes a
+// custom paper size, NAME-custom.png (its fields). Needs a scheduler with
 // queues (CUPS_SERVER) and the bundles (QZ_PLUGIN_PATH); runs on the platform Qt is given.
 #include "print_window.h"
 
@@ -34,6 +35,7 @@ int main(int argc, char **argv) {
         return 2;
     }
     QApplication app(argc, argv);
+    (void)qz::qzprint::InstallTranslations(QLocale::system());
     const QDir out(QString::fromLocal8Bit(argv[1]));
     const QString name = QString::fromLocal8Bit(argv[2]);
     qz::platform::ui::QtToolkit kit;
@@ -74,6 +76,16 @@ int main(int argc, char **argv) {
                                  : row == list->count() - 1 ? QStringLiteral("summary")
                                                             : QStringLiteral("pane%1").arg(row);
             if (!save(&window, out.filePath(name + "-" + page + ".png")))
+                ++failures;
+        }
+
+        // The custom paper size fields, when the printer takes one.
+        auto *paperSize = window.findChild<QComboBox *>("paperSize");
+        if (const int custom = paperSize->findData(QStringLiteral("Custom")); custom >= 0) {
+            list->setCurrentRow(0);
+            paperSize->setCurrentIndex(custom);
+            emit paperSize->activated(custom);
+            if (!save(&window, out.filePath(name + "-custom.png")))
                 ++failures;
         }
     }

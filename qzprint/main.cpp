@@ -50,6 +50,9 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("qzprint");
     QApplication::setApplicationDisplayName("qzprint");
+    // The dialog in the user's language (LANGUAGE, LC_ALL, LC_MESSAGES, LANG), with Qt's own
+    // texts of the standard buttons and boxes.
+    (void)qz::qzprint::InstallTranslations(QLocale::system());
 
     qz::qzprint::PrintWindowSetup setup;
     std::filesystem::path standardInput;
@@ -119,9 +122,10 @@ int main(int argc, char **argv) {
                     QStringList ids;
                     for (const int job : jobs)
                         ids << QStringLiteral("%1-%2").arg(window.currentQueue()).arg(job);
-                    QMessageBox::information(&window, QObject::tr("Printed"),
-                                             QObject::tr("Sent to %1 as job %2.")
-                                                 .arg(window.currentQueue(), ids.join(", ")));
+                    QMessageBox::information(
+                        &window, QCoreApplication::translate("qzprint", "Printed"),
+                        QCoreApplication::translate("qzprint", "Sent to %1 as job %2.")
+                            .arg(window.currentQueue(), ids.join(", ")));
                     window.accept();
                 });
             status = window.exec() == QDialog::Accepted ? 0 : 1;

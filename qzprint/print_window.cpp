@@ -7,21 +7,27 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTranslator>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -36,8 +42,48 @@ namespace ui = platform::ui;
 const std::set<std::string, std::less<>> kOwnRowKeywords = {
     "PageSize", "PageRegion", "ImageableArea", "PaperDimension", "Duplex", "Collate"};
 
-// Paper sizes offered for a queue without a PPD (CUPS media names).
-const char *const kPlainSizes[] = {"A4", "Letter", "Legal", "A3", "A5"};
+// Paper sizes offered for a queue without a PPD: CUPS media names and their texts.
+struct PlainSize {
+    const char *media;
+    const char *text;
+};
+const PlainSize kPlainSizes[] = {
+    {"A4", QT_TRANSLATE_NOOP("qz::qzprint::PrintWindow", "A4")},
+    {"Letter", QT_TRANSLATE_NOOP("qz::qzprint::PrintWindow", "Letter")},
+    {"Legal", QT_TRANSLATE_NOOP("qz::qzprint::PrintWindow", "Legal")},
+    {"A3", QT_TRANSLATE_NOOP("qz::qzprint::PrintWindow", "A3")},
+    {"A5", QT_TRANSLATE_NOOP("qz::qzprint::PrintWindow", "A5")},
+};
+
+// Units of the custom paper size fields: the PPD's own (points) first.
+struct LengthUnit {
+    const char *text;
+    double points; // points per unit
+    int decimals;
+};
+const LengthUnit kLengthUnits[] = {
+    {QT_TRANSLATE_NOOP("qz::qzprint::PrintWindow", "pt"), 1.0, 1},
+    {QT_TRANSLATE_NOOP("qz::qzprint::PrintWindow", "mm"), 72.0 / 25.4, 1},
+    {QT_TRANSLATE_NOOP("qz::qzprint::PrintWindow", "in"), 72.0, 2},
+};
+
+QDoubleSpinBox *lengthField(const char *name) {
+    auto *field = new QDoubleSpinBox;
+    field->setObjectName(QString::fromLatin1(name));
+    // Wide open, so that a value out of the printer's range is typed and then refused with
+    // the range rather than silently clipped.
+    field->setRange(0, 99999);
+    field->setDecimals(1);
+    field->setKeyboardTracking(false);
+    return field;
+}
+
+// A limit in a unit, rounded inwards to the shown decimals so that a shown limit is allowed.
+double shownLimit(double points, const LengthUnit &unit, bool minimum) {
+    const double scale = std::pow(10.0, unit.decimals);
+    const double value = points / unit.points * scale;
+    return (minimum ? std::ceil(value - 1e-6) : std::floor(value + 1e-6)) / scale;
+}
 
 constexpr int kNumberUps[] = {1, 2, 4, 6, 9, 16};
 
@@ -56,6 +102,24 @@ QPushButton *button(const QString &text, const char *name) {
 const char *const kDuplexChoices[] = {"None", "DuplexNoTumble", "DuplexTumble"};
 
 } // namespace
+
+bool InstallTranslations(const QLocale &locale) {
+    auto *app = QCoreApplication::instance();
+    auto *qt = new QTranslator(app);
+    if (qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qt);
+    else
+        delete qt;
+    auto *own = new QTranslator(app);
+    if (own->load(locale, QStringLiteral("qzprint"), QStringLiteral("_"),
+                  QStringLiteral(":/qzprint/translations"))) {
+        QCoreApplication::installTranslator(own);
+        return true;
+    }
+    delete own;
+    return false;
+}
 
 std::vector<std::filesystem::path>
 PluginPathsFromEnvironment(const std::filesystem::path &installed) {
@@ -129,6 +193,7 @@ PrintWindow::PrintWindow(PrintWindowSetup setup, QWidget *parent)
     ownPage_ = new QWidget;
     auto *own = new QVBoxLayout(ownPage_);
     auto *form = new QFormLayout;
+    form_ = form;
     copies_ = new QSpinBox;
     copies_->setObjectName("copies");
     copies_->setRange(1, 999);
@@ -154,6 +219,32 @@ PrintWindow::PrintWindow(PrintWindowSetup setup, QWidget *parent)
     paperSize_ = new QComboBox;
     paperSize_->setObjectName("paperSize");
     form->addRow(tr("Paper size:"), paperSize_);
+    // The custom paper size, in rows shown only while it is chosen.
+    customWidth_ = lengthField("customWidth");
+    customHeight_ = lengthField("customHeight");
+    customWidthRange_ = new QLabel;
+    customHeightRange_ = new QLabel;
+    customUnit_ = new QComboBox;
+    customUnit_->setObjectName("customUnit");
+    for (const LengthUnit &unit : kLengthUnits)
+        customUnit_->addItem(tr(unit.text));
+    auto lengthRow = [](QDoubleSpinBox *field, QLabel *range) {
+        auto *row = new QWidget;
+        auto *layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(field);
+        layout->addWidget(range);
+        layout->addStretch();
+        return row;
+    };
+    form->addRow(tr("Width:"), lengthRow(customWidth_, customWidthRange_));
+    form->addRow(tr("Height:"), lengthRow(customHeight_, customHeightRange_));
+    auto *unitRow = new QWidget;
+    auto *unitLayout = new QHBoxLayout(unitRow);
+    unitLayout->setContentsMargins(0, 0, 0, 0);
+    unitLayout->addWidget(customUnit_);
+    unitLayout->addStretch();
+    form->addRow(tr("Unit:"), unitRow);
     own->addLayout(form);
     ownPPDOptions_ = new QVBoxLayout;
     own->addLayout(ownPPDOptions_);
@@ -205,10 +296,26 @@ PrintWindow::PrintWindow(PrintWindowSetup setup, QWidget *parent)
             syncOwnPageFromPPD();
     });
     connect(paperSize_, &QComboBox::activated, this, [this](int index) {
-        if (dialog_ && dialog_->host().ppdFile() &&
-            !markFromDialog("PageSize", paperSize_->itemData(index).toString().toStdString()))
+        if (!dialog_ || !dialog_->host().ppdFile())
+            return;
+        const std::string choice = paperSize_->itemData(index).toString().toStdString();
+        if (choice == "Custom") {
+            showCustomSize(true);
+            if (!applyCustomSize())
+                syncOwnPageFromPPD();
+        } else if (!markFromDialog("PageSize", choice)) {
             syncOwnPageFromPPD();
+        } else {
+            showCustomSize(false);
+        }
     });
+    for (QDoubleSpinBox *field : {customWidth_, customHeight_})
+        connect(field, &QDoubleSpinBox::editingFinished, this, [this] {
+            if (customSizeChosen())
+                (void)applyCustomSize();
+        });
+    connect(customUnit_, &QComboBox::activated, this, &PrintWindow::customUnitChanged);
+    showCustomSize(false);
 
     // The printers: the default first, then the one this user printed to last.
     std::string error;
@@ -249,6 +356,10 @@ PrintWindow::PrintWindow(PrintWindowSetup setup, QWidget *parent)
 }
 
 PrintWindow::~PrintWindow() {
+    // A size field that has the focus finishes its editing while QDialog hides the window,
+    // after this part of the window is gone.
+    for (QDoubleSpinBox *field : {customWidth_, customHeight_})
+        disconnect(field, nullptr, this, nullptr);
     releasePanes();
 }
 
@@ -373,16 +484,38 @@ void PrintWindow::buildOwnPage() {
     }
     paperSize_->clear();
     ppd_file_t *ppd = dialog_->host().ppdFile();
+    showCustomSize(false);
     if (ppd == nullptr) {
-        for (const char *size : kPlainSizes)
-            paperSize_->addItem(QString::fromLatin1(size), QString::fromLatin1(size));
+        for (const PlainSize &size : kPlainSizes)
+            paperSize_->addItem(tr(size.text), QString::fromLatin1(size.media));
         return;
     }
-    if (ppd_option_t *pageSize = ppdFindOption(ppd, "PageSize"))
+    if (ppd_option_t *pageSize = ppdFindOption(ppd, "PageSize")) {
         for (int i = 0; i < pageSize->num_choices; ++i)
             if (std::strcmp(pageSize->choices[i].choice, "Custom") != 0)
                 paperSize_->addItem(ppdText(pageSize->choices[i].text),
                                     QString::fromUtf8(pageSize->choices[i].choice));
+        // A custom size, when the PPD gives its range.
+        ppd_size_t minimum{}, maximum{};
+        if (ppd->variable_sizes && ppdFindChoice(pageSize, "Custom") &&
+            ppdPageSizeLimits(ppd, &minimum, &maximum)) {
+            customMinWidth_ = minimum.width;
+            customMinHeight_ = minimum.length;
+            customMaxWidth_ = maximum.width;
+            customMaxHeight_ = maximum.length;
+            paperSize_->addItem(tr("Custom size"), QStringLiteral("Custom"));
+            // Start from the marked size, brought into the range.
+            const ppd_size_t *marked = ppdPageSize(ppd, nullptr);
+            const double width = marked ? marked->width : customMinWidth_;
+            const double height = marked ? marked->length : customMinHeight_;
+            const LengthUnit &unit = kLengthUnits[customUnitIndex_];
+            customWidth_->setValue(std::clamp(width, customMinWidth_, customMaxWidth_) /
+                                   unit.points);
+            customHeight_->setValue(std::clamp(height, customMinHeight_, customMaxHeight_) /
+                                    unit.points);
+            customUnitChanged(customUnitIndex_);
+        }
+    }
 
     std::set<std::string, std::less<>> claimed;
     for (auto &panel : dialog_->panels())
@@ -445,6 +578,10 @@ void PrintWindow::syncOwnPageFromPPD() {
         const int index = paperSize_->findData(QString::fromUtf8(size->choice));
         if (index >= 0)
             paperSize_->setCurrentIndex(index);
+        const bool custom = index >= 0 && std::strcmp(size->choice, "Custom") == 0;
+        if (custom)
+            syncCustomSizeFields();
+        showCustomSize(custom);
     }
     if (const ppd_choice_t *duplex = ppdFindMarkedChoice(ppd, "Duplex"))
         for (int i = 0; i < 3; ++i)
@@ -489,8 +626,11 @@ bool PrintWindow::markFromDialog(const std::string &keyword, const std::string &
     }
     ppd_option_t *option = ppd ? ppdFindOption(ppd, keyword.c_str()) : nullptr;
     ppd_choice_t *wanted = option ? ppdFindChoice(option, choice.c_str()) : nullptr;
-    const QString what = tr("%1 “%2”").arg(option ? ppdText(option->text) : fromStd(keyword),
-                                           wanted ? ppdText(wanted->text) : fromStd(choice));
+    const QString wantedText = wanted                          ? ppdText(wanted->text)
+                               : choice.starts_with("Custom.") ? tr("Custom size")
+                                                               : fromStd(choice);
+    const QString what =
+        tr("%1 “%2”").arg(option ? ppdText(option->text) : fromStd(keyword), wantedText);
     if (host.lastMarkResult() == host::MarkResult::RaisesConflicts && !against.isEmpty())
         showStatus(
             tr("%1 cannot be chosen: it conflicts with %2.").arg(what, against.join(tr(" and "))),
@@ -501,6 +641,81 @@ bool PrintWindow::markFromDialog(const std::string &keyword, const std::string &
     else
         showStatus(tr("%1 cannot be chosen on this printer.").arg(what), true);
     return false;
+}
+
+bool PrintWindow::customSizeChosen() const {
+    return paperSize_->currentData().toString() == QStringLiteral("Custom");
+}
+
+void PrintWindow::showCustomSize(bool shown) {
+    form_->setRowVisible(customWidth_->parentWidget(), shown);
+    form_->setRowVisible(customHeight_->parentWidget(), shown);
+    form_->setRowVisible(customUnit_->parentWidget(), shown);
+}
+
+// The fields from the custom size libcups holds, in the chosen unit.
+void PrintWindow::syncCustomSizeFields() {
+    ppd_file_t *ppd = dialog_ ? dialog_->host().ppdFile() : nullptr;
+    const ppd_size_t *custom = ppd ? ppdPageSize(ppd, "Custom") : nullptr;
+    if (custom == nullptr || custom->width <= 0 || custom->length <= 0)
+        return;
+    const LengthUnit &unit = kLengthUnits[customUnitIndex_];
+    customWidth_->setValue(custom->width / unit.points);
+    customHeight_->setValue(custom->length / unit.points);
+}
+
+void PrintWindow::customUnitChanged(int index) {
+    if (index < 0 || index >= static_cast<int>(std::size(kLengthUnits)))
+        return;
+    const LengthUnit &from = kLengthUnits[customUnitIndex_];
+    const LengthUnit &to = kLengthUnits[index];
+    const double width = customWidth_->value() * from.points;
+    const double height = customHeight_->value() * from.points;
+    customUnitIndex_ = index;
+    customUnit_->setCurrentIndex(index);
+    for (QDoubleSpinBox *field : {customWidth_, customHeight_}) {
+        field->setDecimals(to.decimals);
+        field->setSingleStep(to.decimals > 1 ? 0.1 : 1.0);
+    }
+    customWidth_->setValue(width / to.points);
+    customHeight_->setValue(height / to.points);
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    auto range = [&](double minimum, double maximum) {
+        return tr("%1 to %2 %3")
+            .arg(locale.toString(shownLimit(minimum, to, true), 'f', to.decimals),
+                 locale.toString(shownLimit(maximum, to, false), 'f', to.decimals), tr(to.text));
+    };
+    customWidthRange_->setText(range(customMinWidth_, customMaxWidth_));
+    customHeightRange_->setText(range(customMinHeight_, customMaxHeight_));
+}
+
+bool PrintWindow::applyCustomSize() {
+    const LengthUnit &unit = kLengthUnits[customUnitIndex_];
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    auto inRange = [&](QDoubleSpinBox *field, double minimum, double maximum, const QString &why) {
+        const double low = shownLimit(minimum, unit, true);
+        const double high = shownLimit(maximum, unit, false);
+        const double value = field->value();
+        if (value >= low - 1e-9 && value <= high + 1e-9)
+            return true;
+        showStatus(why.arg(locale.toString(value, 'f', unit.decimals),
+                           locale.toString(low, 'f', unit.decimals),
+                           locale.toString(high, 'f', unit.decimals), tr(unit.text)),
+                   true);
+        field->setFocus();
+        return false;
+    };
+    if (!inRange(customWidth_, customMinWidth_, customMaxWidth_,
+                 tr("A custom width of %1 %4 is not possible: this printer takes %2 to %3 %4.")) ||
+        !inRange(customHeight_, customMinHeight_, customMaxHeight_,
+                 tr("A custom height of %1 %4 is not possible: this printer takes %2 to %3 %4.")))
+        return false;
+    char choice[96];
+    std::snprintf(choice, sizeof choice, "Custom.%.6gx%.6g", customWidth_->value() * unit.points,
+                  customHeight_->value() * unit.points);
+    return markFromDialog("PageSize", choice);
 }
 
 void PrintWindow::paneRowChanged(int row) {
@@ -535,7 +750,12 @@ void PrintWindow::showSummary() {
     new QTreeWidgetItem(own, {tr("Collated"), choices.collate ? tr("On") : tr("Off")});
     new QTreeWidgetItem(own, {tr("Two-sided"), sides_->currentText()});
     new QTreeWidgetItem(own, {tr("Pages per sheet"), QString::number(choices.numberUp)});
-    new QTreeWidgetItem(own, {tr("Paper size"), paperSize_->currentText()});
+    QString paper = paperSize_->currentText();
+    if (customSizeChosen())
+        paper = tr("%1 (%2 × %3 %4)")
+                    .arg(paper, customWidth_->text(), customHeight_->text(),
+                         tr(kLengthUnits[customUnitIndex_].text));
+    new QTreeWidgetItem(own, {tr("Paper size"), paper});
     if (dialog_)
         for (auto &panel : dialog_->panels()) {
             const auto info = panel->summaryInfo();
@@ -576,6 +796,9 @@ void PrintWindow::print() {
         showStatus(tr("There is no printer to print to."), true);
         return;
     }
+    // A custom size still being typed is checked and marked before anything is asked.
+    if (customSizeChosen() && dialog_->host().ppdFile() && !applyCustomSize())
+        return;
     for (auto &panel : dialog_->panels())
         if (!panel->shouldPrint()) {
             showStatus(

@@ -7,8 +7,10 @@
 // (willChangePPDOptionKeyValue): a refused one is put back and its reason shown.
 //
 // Widgets carry object names for tests: "printer", "panes", "pages", "copies", "collate",
-// "sides", "numberUp", "paperSize", "ppd:<keyword>" for each generic option, "summary",
-// "notices", "status", and the buttons "print", "cancel", "help", "saveDefaults".
+// "sides", "numberUp", "paperSize", "customWidth", "customHeight", "customUnit" (the custom
+// paper size, shown when the PPD allows one and "Custom" is chosen), "ppd:<keyword>" for each
+// generic option, "summary", "notices", "status", and the buttons "print", "cancel", "help",
+// "saveDefaults".
 #pragma once
 
 #include <dialog_host.h>
@@ -18,6 +20,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QLocale>
 #include <QPointer>
 #include <QString>
 
@@ -28,6 +31,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
+class QFormLayout;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -53,6 +58,10 @@ struct PrintWindowSetup {
 // The plug-in folders: QZ_PLUGIN_PATH (colon-separated) when set, else `installed`.
 [[nodiscard]] std::vector<std::filesystem::path>
 PluginPathsFromEnvironment(const std::filesystem::path &installed);
+
+// Installs the translations of the dialog and of Qt's own texts for `locale` (the system's
+// locale in the program); English stays where none fits. True when the dialog's own was found.
+bool InstallTranslations(const QLocale &locale);
 
 // The queue this user printed to last (empty when none), and remembering it.
 [[nodiscard]] std::string LastUsedPrinter();
@@ -83,6 +92,13 @@ class PrintWindow final : public QDialog {
     void syncOwnPageFromPPD();
     void paneRowChanged(int row);
     bool markFromDialog(const std::string &keyword, const std::string &choice);
+    void showCustomSize(bool shown);
+    void syncCustomSizeFields();
+    void customUnitChanged(int index);
+    // Marks the custom paper size the fields hold; false (with the reason shown) when it is
+    // outside the printer's range or refused.
+    bool applyCustomSize();
+    [[nodiscard]] bool customSizeChosen() const;
     void showSummary();
     void print();
     void saveDefaults();
@@ -108,6 +124,15 @@ class PrintWindow final : public QDialog {
     QComboBox *sides_ = nullptr;
     QComboBox *numberUp_ = nullptr;
     QComboBox *paperSize_ = nullptr;
+    QFormLayout *form_ = nullptr;
+    QDoubleSpinBox *customWidth_ = nullptr;
+    QDoubleSpinBox *customHeight_ = nullptr;
+    QComboBox *customUnit_ = nullptr;
+    QLabel *customWidthRange_ = nullptr;
+    QLabel *customHeightRange_ = nullptr;
+    int customUnitIndex_ = 0;
+    // The printer's custom size range in points: minimum and maximum width and height.
+    double customMinWidth_ = 0, customMinHeight_ = 0, customMaxWidth_ = 0, customMaxHeight_ = 0;
     QTreeWidget *summary_ = nullptr;
     QLabel *status_ = nullptr;
     QPushButton *help_ = nullptr;

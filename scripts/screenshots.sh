@@ -33,10 +33,12 @@ for entry in "${PANES[@]}"; do
 done
 
 # The print dialog (qzprint) on queues of a private scheduler, one set of pictures per queue:
-# picture name, queue, PPD. The scheduler needs root; without it these pictures are kept.
+# picture name, queue, PPD, locale (default C.UTF-8, English texts). The scheduler needs root;
+# without it these pictures are kept.
 DIALOGS=(
   "dialog-features office-c75f resources/ppd/qz-office-c75f.ppd"
   "dialog-account account-c40 resources/ppd/qz-account-c40.ppd"
+  "dialog-account-ja account-c40j resources/ppd/qz-account-c40j.ppd ja_JP.UTF-8"
 )
 if [ "$(id -u)" -eq 0 ]; then
   work=$(mktemp -d /tmp/qz-shots-XXXXXX)
@@ -44,13 +46,13 @@ if [ "$(id -u)" -eq 0 ]; then
   mkdir "$work/cups" "$work/home"
   bash "$top/scripts/private_cupsd.sh" start "$work/cups" "$build/filter/QZACMMCFilter"
   for entry in "${DIALOGS[@]}"; do
-    read -r name queue ppd <<<"$entry"
+    read -r name queue ppd _ <<<"$entry"
     bash "$top/scripts/private_cupsd.sh" queue "$work/cups" "$queue" "$top/$ppd" 2>/dev/null
   done
   printf 'A page to print\n' >"$work/report.txt"
   for entry in "${DIALOGS[@]}"; do
-    read -r name queue ppd <<<"$entry"
-    LC_ALL=C.UTF-8 HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
+    read -r name queue ppd locale <<<"$entry"
+    LC_ALL=${locale:-C.UTF-8} HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
       CUPS_SERVER="$work/cups/cups.sock" \
       QZ_PLUGIN_PATH="$build/features/Features.plugin:$build/account/Account.plugin" \
       "$build/qzprint/qzprint_screenshots" "$out" "$name" "$work/report.txt" "$queue"

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -26,6 +27,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -48,6 +50,24 @@ int pdfPages(const std::string &stream) {
     QPDF pdf;
     pdf.processMemoryFile("job", pdfBytes.data(), pdfBytes.size());
     return static_cast<int>(QPDFPageDocumentHelper(pdf).getAllPages().size());
+}
+
+// Width and height in points of the first page of the PDF inside a job stream.
+std::pair<long, long> pdfPageSize(const std::string &stream) {
+    const auto start = stream.find("%PDF-");
+    if (start == std::string::npos)
+        return {0, 0};
+    const auto end = stream.rfind("%%EOF");
+    const std::string pdfBytes =
+        stream.substr(start, end == std::string::npos ? std::string::npos : end + 5 - start);
+    QPDF pdf;
+    pdf.processMemoryFile("job", pdfBytes.data(), pdfBytes.size());
+    auto pages = QPDFPageDocumentHelper(pdf).getAllPages();
+    if (pages.empty())
+        return {0, 0};
+    const QPDFObjectHandle::Rectangle box =
+        pages.front().getAttribute("/MediaBox", false).getArrayAsRectangle();
+    return {std::lround(box.urx - box.llx), std::lround(box.ury - box.lly)};
 }
 
 class QzprintTest : public testing::Test {
@@ -132,7 +152,7 @@ class QzprintTest : public testing::Test {
         QApplication::processEvents();
     }
 
-    void typeNumber(QSpinBox *spin, const QString &number) {
+    void typeNumber(QAbstractSpinBox *spin, const QString &number) {
         ASSERT_NE(spin, nullptr);
         spin->setFocus();
         QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
@@ -246,6 +266,62 @@ INSTANTIATE_TEST_SUITE_P(
                                  "paperSize", "A5", "Staple “Upper Left”"},
                     ConflictCase{"PunchAgainstTabPaper", "ppd:MediaType", "TabbedPaper",
                                  "ppd:QZPunch", "Left", "Paper Type “Tab Paper”"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The custom paper size of the PPD (283 to 1300 points wide, 420 to 3401 high): typed in a
+// unit, it reaches the job as Custom.WxH in points; out of the range it is refused with the
+// range and nothing is printed.
+struct CustomSizeCase {
+    const char *name;
+    const char *unit;
+    const char *width;
+    const char *height;
+    const char *refusal; // null: printed at 720 x 1008 points
+};
+
+class CustomPaperSize : public QzprintTest, public testing::WithParamInterface<CustomSizeCase> {};
+
+TEST_P(CustomPaperSize, ReachesTheJobOrIsRefusedWithTheRange) {
+    const CustomSizeCase &c = GetParam();
+    std::filesystem::remove(cupsd_->output("c75f"));
+    open("c75f", {});
+    auto *width = child<QDoubleSpinBox>("customWidth");
+    auto *height = child<QDoubleSpinBox>("customHeight");
+    ASSERT_FALSE(width->isVisible()) << "no custom fields before Custom is chosen";
+    choose(child<QComboBox>("paperSize"), "Custom");
+    ASSERT_TRUE(width->isVisible());
+    ASSERT_TRUE(height->isVisible());
+    EXPECT_TRUE(status().isEmpty()) << status().toStdString();
+    auto *unit = child<QComboBox>("customUnit");
+    unit->setFocus();
+    for (int i = 0; i < unit->count() && unit->currentText() != c.unit; ++i)
+        QTest::keyClick(unit, Qt::Key_Down); // as the arrow keys pick it
+    ASSERT_EQ(unit->currentText(), c.unit);
+    typeNumber(width, c.width);
+    typeNumber(height, c.height);
+    const std::string before = jobList("c75f");
+    click(child<QPushButton>("print"));
+    if (c.refusal != nullptr) {
+        EXPECT_TRUE(status().contains(c.refusal)) << status().toStdString();
+        EXPECT_EQ(jobList("c75f"), before) << "no job was created";
+        EXPECT_EQ(child<QComboBox>("paperSize")->currentData().toString(), "Custom");
+        return;
+    }
+    EXPECT_TRUE(status().contains("c75f-")) << status().toStdString();
+    EXPECT_EQ(window_->jobChoices().media, "Custom.720x1008");
+    const ppd_choice_t *marked =
+        ppdFindMarkedChoice(window_->printDialog()->host().ppdFile(), "PageSize");
+    ASSERT_NE(marked, nullptr);
+    EXPECT_STREQ(marked->choice, "Custom");
+    EXPECT_EQ(pdfPageSize(jobStream("c75f")), std::make_pair(720L, 1008L));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, CustomPaperSize,
+    testing::Values(CustomSizeCase{"InPoints", "pt", "720", "1008", nullptr},
+                    CustomSizeCase{"InMillimetres", "mm", "254", "355.6", nullptr},
+                    CustomSizeCase{"TooWide", "pt", "2000", "1008", "283.0 to 1300.0 pt"},
+                    CustomSizeCase{"TooShort", "mm", "254", "100", "148.2 to 119"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(QzprintTest, SavedDefaultsReachPlainLpWithoutClearPasswords) {
