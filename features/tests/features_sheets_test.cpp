@@ -738,6 +738,289 @@ INSTANTIATE_TEST_SUITE_P(
                                  "Enter a value from -20.0 to -2.0.", "-8.0 mm"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// --- Three-edge sheet: inch checks, Default and Cancel ------------------------------------------
+
+// The paper of a three-edge row: A4 alone (short side 595, SI 826, height 7.17 - 7.79 inch), A4
+// as a booklet with "Same as Paper" (short side 842, SI 1169, height 9.73 - 11.22 inch) or B5
+// (short side 516, SI 717); custom sizes with a short side of 549.4 (SI 763) or 550 (SI 764).
+enum class Paper { A4, A4Booklet, B5, Custom549, Custom550 };
+
+const char *PageSizeOf(Paper paper) {
+    switch (paper) {
+    case Paper::B5:
+        return "B5";
+    case Paper::Custom549:
+        return "Custom.549.4x800";
+    case Paper::Custom550:
+        return "Custom.550x800";
+    default:
+        return "A4";
+    }
+}
+
+void MarkPaper(Dialog &dialog, Paper paper) {
+    ppd_file_t *ppd = dialog.host().ppdFile();
+    ASSERT_EQ(ppdMarkOption(ppd, "PageSize", PageSizeOf(paper)), 0);
+    if (paper == Paper::Custom549 || paper == Paper::Custom550) {
+        dialog.host().printSettings()->set("com.apple.print.PageToPaperMappingMediaName",
+                                           std::string(PageSizeOf(paper)), false);
+    }
+    if (paper == Paper::A4Booklet) {
+        ASSERT_EQ(ppdMarkOption(ppd, "QZSignature", "LeftSig"), 0);
+        ASSERT_EQ(ppdMarkOption(ppd, "QZSigSize", "None"), 0);
+    }
+}
+
+platform::PrintSettings InchesSelected() {
+    platform::PrintSettings settings;
+    settings.set(Ticket("TrimmerInchesRadioTicket"), std::string("1"), false);
+    settings.set(Ticket("TrimmerMMRadioTicket"), std::string("0"), false);
+    return settings;
+}
+
+struct InchCheckCase {
+    const char *name;
+    Paper paper;
+    const char *adjust; // typed into the inch adjustment first; nullptr: nothing typed
+    const char *height; // nullptr: left as shown
+    const char *alert;  // nullptr: accepted
+};
+
+void PrintTo(const InchCheckCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class ThreeEdgeInchTest : public TrimmingTest,
+                          public ::testing::WithParamInterface<InchCheckCase> {};
+
+// The margins left at each edge, (SI - height) / 2, widened and narrowed by the last adjustment
+// typed, must stay above 22 and below 99 hundredths; then the short side must exceed 763.
+TEST_P(ThreeEdgeInchTest, MarginsAndShortSideOnOK) {
+    const InchCheckCase &c = GetParam();
+    const platform::PrintSettings settings = InchesSelected();
+    Dialog dialog(&settings);
+    MarkPaper(dialog, c.paper);
+    ASSERT_TRUE(dialog.open());
+    runSheet(dialog, 2, [&] {
+        ASSERT_EQ(inSheet<ui::RadioButton>("TrimmerTopLowerEditWndInchesRadioBut")->state(), 1);
+        ASSERT_TRUE(inSheet<ui::TextField>("TrimmerHeightMMTextEdit")->isHidden());
+        if (c.adjust != nullptr) {
+            ASSERT_TRUE(type("TrimmerAdjustInchTextEdit", c.adjust));
+        }
+        if (c.height != nullptr) {
+            ASSERT_TRUE(type("TrimmerHeightInchTextEdit", c.height));
+        }
+        click("TrimmerTopLowerWndOKPushButton", c.alert != nullptr);
+        if (c.alert == nullptr) {
+            EXPECT_TRUE(kit_.alerts().empty());
+            return;
+        }
+        EXPECT_EQ(alertTexts(), std::vector<std::string>{c.alert});
+        ASSERT_NE(kit_.modalWindow(), nullptr);
+        // The message was taken: a refusal by range alone shows the plain range message.
+        if (c.height != nullptr && c.paper == Paper::A4) {
+            ASSERT_TRUE(type("TrimmerHeightInchTextEdit", "7.16"));
+            click("TrimmerTopLowerWndOKPushButton", true);
+            EXPECT_EQ(kit_.alerts().back().alert.informativeText,
+                      "Enter a value from 7.17 to 7.79.");
+        }
+        click("TrimmerTopLowerWndCancelPushButton");
+    });
+    EXPECT_EQ(kit_.modalWindow(), nullptr);
+}
+
+constexpr const char *kA4Margins =
+    "The margins left at the top and bottom cannot be trimmed. Enter a height from 7.17 to 7.79.";
+constexpr const char *kBookletMargins = "The margins left at the top and bottom cannot be "
+                                        "trimmed. Enter a height from 9.73 to 11.22.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, ThreeEdgeInchTest,
+    ::testing::Values(
+        // Lower margin (826 - 779) / 2 = 23.
+        InchCheckCase{"LowerMarginAtItsLimit", Paper::A4, nullptr, "7.79", nullptr},
+        InchCheckCase{"LowerMarginAfterAdjustment", Paper::A4, "0.01", "7.79", kA4Margins},
+        InchCheckCase{"LowerMarginAfterNegativeAdjustment", Paper::A4, "-0.01", "7.79", kA4Margins},
+        InchCheckCase{"HeightBelowRange", Paper::A4, nullptr, "7.16",
+                      "Enter a value from 7.17 to 7.79."},
+        // Upper margin (1169 - 973) / 2 = 98; an odd difference is cut toward zero.
+        InchCheckCase{"UpperMarginAtItsLimit", Paper::A4Booklet, nullptr, "9.73", nullptr},
+        InchCheckCase{"UpperMarginAfterAdjustment", Paper::A4Booklet, "0.01", "9.73",
+                      kBookletMargins},
+        InchCheckCase{"UpperMarginOddDifference", Paper::A4Booklet, "0.01", "9.74", nullptr},
+        InchCheckCase{"BookletLowerMarginAfterAdjustment", Paper::A4Booklet, "-0.01", "11.22",
+                      kBookletMargins},
+        InchCheckCase{"LargeAdjustmentInside", Paper::A4Booklet, "0.08", "10.50", nullptr},
+        // SI 717: the adjustment, checked first, does not fit the paper.
+        InchCheckCase{"ShortSideTooSmall", Paper::B5, nullptr, nullptr,
+                      "The trimming settings do not fit the paper size."},
+        InchCheckCase{"ShortSideAtItsLimit", Paper::Custom549, nullptr, nullptr,
+                      "The trimming settings do not fit the paper size."},
+        InchCheckCase{"ShortSideJustAbove", Paper::Custom550, nullptr, nullptr, nullptr}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct ThreeEdgeShown {
+    const char *adjustMM, *adjustInch, *heightMM, *heightInch, *widthMM, *widthInch;
+    int adjustMMStep, adjustInchStep, heightMMStep, heightInchStep, widthMMStep, widthInchStep;
+};
+
+class ThreeEdgeShownTest : public TrimmingTest {
+  protected:
+    static constexpr const char *kFields[] = {
+        "TrimmerAdjustMMTextEdit",   "TrimmerAdjustInchTextEdit", "TrimmerHeightMMTextEdit",
+        "TrimmerHeightInchTextEdit", "TrimmerWidthMMTextEdit",    "TrimmerWidthInchTextEdit"};
+    static constexpr const char *kSteppers[] = {"TrimmerAdjustMMLarrow", "TrimmerAdjustInchLarrow",
+                                                "TrimmerHeightMMLarrow", "TrimmerHeightInchLarrow",
+                                                "TrimmerWidthMMLarrow",  "TrimmerWidthInchLarrow"};
+    // The twelve shown values, fields then steppers.
+    std::vector<std::string> shown() {
+        std::vector<std::string> values;
+        for (const char *name : kFields)
+            values.push_back(fieldText(name));
+        for (const char *name : kSteppers) {
+            auto *stepper = inSheet<ui::Stepper>(name);
+            values.push_back(stepper != nullptr ? std::to_string(stepper->value()) : "<none>");
+        }
+        return values;
+    }
+    static std::vector<std::string> expected(const ThreeEdgeShown &v) {
+        return {v.adjustMM,
+                v.adjustInch,
+                v.heightMM,
+                v.heightInch,
+                v.widthMM,
+                v.widthInch,
+                std::to_string(v.adjustMMStep),
+                std::to_string(v.adjustInchStep),
+                std::to_string(v.heightMMStep),
+                std::to_string(v.heightInchStep),
+                std::to_string(v.widthMMStep),
+                std::to_string(v.widthInchStep)};
+    }
+    // Moves every value of the sheet away from what it showed: steps in both units (a hidden
+    // stepper takes no clicks), typing in inches.
+    void disturb() {
+        for (const char *name :
+             {"TrimmerAdjustMMLarrow", "TrimmerHeightMMLarrow", "TrimmerWidthMMLarrow"})
+            ASSERT_TRUE(inSheet<ui::Stepper>(name)->stepDown()) << name;
+        ASSERT_TRUE(inSheet<ui::RadioButton>("TrimmerTopLowerEditWndInchesRadioBut")->click());
+        ASSERT_TRUE(inSheet<ui::TextField>("TrimmerHeightMMTextEdit")->isHidden());
+        for (const char *name :
+             {"TrimmerAdjustInchLarrow", "TrimmerHeightInchLarrow", "TrimmerWidthInchLarrow"})
+            ASSERT_TRUE(inSheet<ui::Stepper>(name)->stepDown()) << name;
+        ASSERT_TRUE(type("TrimmerAdjustInchTextEdit", "0.05"));
+        ASSERT_TRUE(type("TrimmerWidthInchTextEdit", "5.70"));
+    }
+};
+
+struct DefaultCase {
+    const char *name;
+    Paper paper;
+    ThreeEdgeShown shown;
+    const char *heightTicket, *widthTicket;
+};
+
+void PrintTo(const DefaultCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class ThreeEdgeDefaultTest : public ThreeEdgeShownTest,
+                             public ::testing::WithParamInterface<DefaultCase> {};
+
+// Default shows the mm defaults as cutting sizes and their inch values computed from the mm
+// figures, not the inch default texts (A4 width: 5.53, where 0.31 inch would give 5.54).
+TEST_P(ThreeEdgeDefaultTest, DefaultShowsTheMMDefaultsInBothUnits) {
+    const DefaultCase &c = GetParam();
+    Dialog dialog;
+    MarkPaper(dialog, c.paper);
+    ASSERT_TRUE(dialog.open());
+    runSheet(dialog, 2, [&] {
+        disturb();
+        click("TrimmerTopLowerWndDefaultPushButton");
+        EXPECT_EQ(inSheet<ui::RadioButton>("TrimmerTopLowerEditWndMMRadioBut")->state(), 1);
+        EXPECT_FALSE(inSheet<ui::TextField>("TrimmerHeightMMTextEdit")->isHidden());
+        EXPECT_EQ(shown(), expected(c.shown));
+        click("TrimmerTopLowerWndOKPushButton");
+    });
+    EXPECT_TRUE(kit_.alerts().empty());
+    ASSERT_TRUE(dialog.pane()->shouldPrint());
+    EXPECT_EQ(dialog.text(Ticket("TrimmerHeightMMSizeTicket")), c.heightTicket);
+    EXPECT_EQ(dialog.text(Ticket("TrimmerWidthMMSizeTicket")), c.widthTicket);
+    EXPECT_EQ(dialog.text(Ticket("TrimmerAdjustMMSizeTicket")), "0");
+    EXPECT_EQ(dialog.text(Ticket("TrimmerMMRadioTicket")), "1");
+    // The next opening shows the same.
+    runSheet(dialog, 2, [&] {
+        EXPECT_EQ(shown(), expected(c.shown));
+        click("TrimmerTopLowerWndCancelPushButton");
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, ThreeEdgeDefaultTest,
+    ::testing::Values(
+        // S10 2099, H 1485: 1919 / 2.54 = 755.5 and 1405 / 2.54 = 553.1.
+        DefaultCase{"A4",
+                    Paper::A4,
+                    {"0.0", "0.00", "191.9", "7.56", "140.5", "5.53", 0, 0, 1919, 756, 1405, 553},
+                    "1919",
+                    "1405"},
+        // S10 2970, H 2100: 2790 / 2.54 = 1098.4 (SI 1169 - 0.70 would be 10.99) and
+        // 2020 / 2.54 = 795.3 (HI 827 - 0.31 would be 7.96).
+        DefaultCase{"A4Booklet",
+                    Paper::A4Booklet,
+                    {"0.0", "0.00", "279.0", "10.98", "202.0", "7.95", 0, 0, 2790, 1098, 2020, 795},
+                    "2790",
+                    "2020"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Steps, typing and Default change stored values before OK; Cancel puts back all twelve as they
+// were when the sheet opened, both what the next opening shows and what is printed.
+TEST_F(ThreeEdgeShownTest, CancelAfterStepsAndDefaultRestoresTheTwelveValues) {
+    Dialog dialog;
+    ASSERT_TRUE(dialog.open());
+    runSheet(dialog, 2, [&] {
+        ASSERT_TRUE(type("TrimmerAdjustMMTextEdit", "-1.5"));
+        ASSERT_TRUE(type("TrimmerHeightMMTextEdit", "190.0"));
+        ASSERT_TRUE(type("TrimmerWidthMMTextEdit", "145.0"));
+        click("TrimmerTopLowerWndOKPushButton");
+    });
+    const char *const keys[] = {"TrimmerMMTextEditTicket",  "TrimmerInchesTextEditTicket",
+                                "TrimmerInchesShiftTicket", "TrimmerHeightMMSizeTicket",
+                                "TrimmerWidthMMSizeTicket", "TrimmerAdjustMMSizeTicket",
+                                "TrimmerMMRadioTicket",     "TrimmerInchesRadioTicket"};
+    const auto printed = [&] {
+        std::vector<std::string> values;
+        EXPECT_TRUE(dialog.pane()->shouldPrint());
+        for (const char *key : keys)
+            values.push_back(std::string(key) + "=" + dialog.text(Ticket(key)));
+        return values;
+    };
+    // Each opening first derives the inch values from the mm values; one opening left at once
+    // gives the state every later opening starts from.
+    runSheet(dialog, 2, [&] { click("TrimmerTopLowerWndCancelPushButton"); });
+    const std::vector<std::string> before = printed();
+    EXPECT_EQ(before[3], "TrimmerHeightMMSizeTicket=1900");
+
+    std::vector<std::string> opened;
+    runSheet(dialog, 2, [&] {
+        opened = shown();
+        EXPECT_EQ(opened[0], "-1.5");
+        EXPECT_EQ(opened[2], "190.0");
+        EXPECT_EQ(opened[4], "145.0");
+        disturb();
+        click("TrimmerTopLowerWndDefaultPushButton");
+        ASSERT_TRUE(inSheet<ui::Stepper>("TrimmerWidthMMLarrow")->stepUp());
+        click("TrimmerTopLowerWndCancelPushButton");
+    });
+    EXPECT_EQ(kit_.modalWindow(), nullptr);
+    EXPECT_EQ(printed(), before);
+    runSheet(dialog, 2, [&] {
+        EXPECT_EQ(shown(), opened);
+        click("TrimmerTopLowerWndCancelPushButton");
+    });
+    EXPECT_EQ(printed(), before);
+}
+
 } // namespace trimming
 
 } // namespace
