@@ -78,8 +78,8 @@ int GetTicketPasswordStringConvertedToEncryption(const char *name, int num_optio
     std::array<std::uint8_t, kPasswordCapacity> password{};
     const Wiped wipePassword(password);
     std::int32_t passwordLength = 0;
-    if (Decode_Storage(std::span(ciphertext).first(static_cast<std::size_t>(ciphertextLength)),
-                       keys->seed1, keys->seed2, keys->seed3, password, passwordLength) != 0)
+    if (Decode_StorageText(std::span(ciphertext).first(static_cast<std::size_t>(ciphertextLength)),
+                           keys->seed1, keys->seed2, keys->seed3, password, passwordLength) != 0)
         return 0;
 
     std::array<std::uint8_t, kScrambledCapacity> scrambled{};

@@ -11,9 +11,10 @@
 #include <span>
 
 // Reads the option `name`, opens its stored form and writes the device form into `dest`.
-// 1 when `dest` received a device form; 0 otherwise, with `dest` empty. The key material comes
-// from the driver settings file; when it cannot be used, one message says so on standard error
-// and every password stays empty.
+// An opened value that is not password text (other key material can unpad to noise) counts as
+// not opened. 1 when `dest` received a device form; 0 otherwise, with `dest` empty. The key
+// material comes from the driver settings file; when it cannot be used, one message says so on
+// standard error and every password stays empty.
 int GetTicketPasswordStringConvertedToEncryption(const char *name, int num_options,
                                                  cups_option_t *options, qz::TextBuffer &dest);
 

@@ -5,6 +5,7 @@
 #include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
+#include <openssl/proverr.h>
 
 #include <algorithm>
 #include <array>
@@ -116,6 +117,44 @@ int crypt(bool encrypting, std::span<const std::uint8_t> in, std::span<const std
     return 0;
 }
 
+// Strict UTF-8 (no overlong forms, surrogates or values past U+10FFFF) without control
+// characters (U+0000-U+001F, U+007F-U+009F): no password the panes accept has any of them.
+bool isPasswordText(std::span<const std::uint8_t> bytes) {
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const std::uint8_t lead = bytes[i];
+        std::size_t size = 0;
+        char32_t cp = 0;
+        if (lead < 0x80) {
+            size = 1;
+            cp = lead;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            size = 2;
+            cp = lead & 0x1Fu;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            size = 3;
+            cp = lead & 0x0Fu;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            size = 4;
+            cp = lead & 0x07u;
+        } else {
+            return false;
+        }
+        if (bytes.size() - i < size)
+            return false;
+        for (std::size_t k = 1; k < size; ++k) {
+            if ((bytes[i + k] & 0xC0u) != 0x80u)
+                return false;
+            cp = (cp << 6) | (bytes[i + k] & 0x3Fu);
+        }
+        if ((size == 3 && cp < 0x800) || (size == 4 && cp < 0x10000) || cp > 0x10FFFF ||
+            (cp >= 0xD800 && cp <= 0xDFFF) || cp < 0x20 || (cp >= 0x7F && cp <= 0x9F))
+            return false;
+        i += size;
+    }
+    return true;
+}
+
 } // namespace
 
 int Encode_Storage(std::span<const std::uint8_t> value, std::span<const std::uint8_t> hmacKey,
@@ -128,4 +167,21 @@ int Decode_Storage(std::span<const std::uint8_t> ciphertext, std::span<const std
                    std::span<const std::uint8_t> hmacMessage, std::span<const std::uint8_t> iv,
                    std::span<std::uint8_t> out, std::int32_t &outLength) {
     return crypt(false, ciphertext, hmacKey, hmacMessage, iv, out, outLength);
+}
+
+int Decode_StorageText(std::span<const std::uint8_t> ciphertext,
+                       std::span<const std::uint8_t> hmacKey,
+                       std::span<const std::uint8_t> hmacMessage, std::span<const std::uint8_t> iv,
+                       std::span<std::uint8_t> out, std::int32_t &outLength) {
+    std::int32_t length = 0;
+    if (const int result = crypt(false, ciphertext, hmacKey, hmacMessage, iv, out, length);
+        result != 0)
+        return result;
+    if (!isPasswordText(out.first(static_cast<std::size_t>(length)))) {
+        OPENSSL_cleanse(out.data(), out.size());
+        // Reported as the padding check reports other key material.
+        return fail(PROV_R_BAD_DECRYPT, false);
+    }
+    outLength = length;
+    return 0;
 }

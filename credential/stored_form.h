@@ -32,6 +32,16 @@
                                  std::span<const std::uint8_t> iv, std::span<std::uint8_t> out,
                                  std::int32_t &outLength);
 
+// Decode_Storage for a value that is text (a password): other key material unpads about one
+// ciphertext in 256 to noise instead of failing, so bytes that are not UTF-8 text free of
+// control characters count as not opened. Same results and lines as Decode_Storage; on that
+// refusal `out` is wiped and `outLength` left unchanged.
+[[nodiscard]] int Decode_StorageText(std::span<const std::uint8_t> ciphertext,
+                                     std::span<const std::uint8_t> hmacKey,
+                                     std::span<const std::uint8_t> hmacMessage,
+                                     std::span<const std::uint8_t> iv, std::span<std::uint8_t> out,
+                                     std::int32_t &outLength);
+
 // Replaces the text of `out` with the Base64 of `bytes` (RFC 4648, "=" padding, one line).
 // Returns the number of characters, 0 when `bytes` is empty or the text does not fit (`out` is
 // then left empty).

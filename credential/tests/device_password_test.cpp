@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -134,7 +135,8 @@ class PasswordReader : public testing::Test {
 
 TEST_F(PasswordReader, SealedPasswordBecomesTheDeviceForm) {
     for (const std::string &password :
-         std::vector<std::string>{"a", "ab", "abc", "s3cret pass", std::string(239, 'p')}) {
+         std::vector<std::string>{"a", "ab", "abc", "s3cret pass", std::string(239, 'p'),
+                                  "\xEF\xBD\xB1\xEF\xBE\x9F\xC2\xA5pw"}) {
         std::string field;
         std::string errors;
         EXPECT_EQ(read(std::string(kOption) + "=" + storedForm(bytesOf(password)), field, errors),
@@ -190,6 +192,80 @@ INSTANTIATE_TEST_SUITE_P(
                     // Only the first 1023 characters are taken, which is no whole Base64 text.
                     RefusedCase{"Over1023", std::string(1028, 'A'), false}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Stored forms sealed under seed1 values other than the reader's. Most fail the padding check;
+// about one in 256 still unpads, to noise. The first such seed is found by trying seeds in
+// order (deterministic: no random value enters the stored form).
+struct UnpaddingSeed {
+    std::string seed1;
+    Bytes noise; // what the reader's key makes of the stored form
+};
+
+const Bytes kStalePassword = bytesOf("s3cret pass");
+
+const UnpaddingSeed &unpaddingSeed() {
+    static const UnpaddingSeed found = [] {
+        const auto bytes = [](const std::string &hexText) {
+            Bytes out;
+            for (std::size_t i = 0; i < hexText.size(); i += 2)
+                out.push_back(
+                    static_cast<std::uint8_t>(std::stoi(hexText.substr(i, 2), nullptr, 16)));
+            return out;
+        };
+        UnpaddingSeed result;
+        testing::internal::CaptureStderr();
+        for (unsigned i = 0; i < 0x10000 && result.seed1.empty(); ++i) {
+            char tail[5];
+            std::snprintf(tail, sizeof tail, "%04x", i);
+            const std::string seed1 = kOtherSeed1.substr(0, kOtherSeed1.size() - 4) + tail;
+            Bytes ciphertext(256);
+            std::int32_t length = 256;
+            if (Encode_Storage(kStalePassword, bytes(seed1), bytes(kSeed2), bytes(kSeed3),
+                               ciphertext, length) != 0)
+                continue;
+            Bytes opened(256);
+            std::int32_t openedLength = 0;
+            if (Decode_Storage(std::span(ciphertext).first(static_cast<std::size_t>(length)),
+                               bytes(kSeed1), bytes(kSeed2), bytes(kSeed3), opened,
+                               openedLength) == 0) {
+                result.seed1 = seed1;
+                result.noise.assign(opened.begin(), opened.begin() + openedLength);
+            }
+        }
+        testing::internal::GetCapturedStderr();
+        return result;
+    }();
+    return found;
+}
+
+struct StaleKeyCase {
+    const char *name;
+    bool unpads;
+    friend void PrintTo(const StaleKeyCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class StaleKeys : public PasswordReader, public testing::WithParamInterface<StaleKeyCase> {};
+
+TEST_P(StaleKeys, LeaveTheFieldEmptyWithTheCipherLines) {
+    const Bytes &password = kStalePassword;
+    std::string seed1 = kOtherSeed1;
+    if (GetParam().unpads) {
+        const UnpaddingSeed &found = unpaddingSeed();
+        ASSERT_FALSE(found.seed1.empty()) << "no seed that unpads";
+        EXPECT_NE(found.noise, password);
+        seed1 = found.seed1;
+    }
+    std::string field = "x";
+    std::string errors;
+    EXPECT_EQ(read(std::string(kOption) + "=" + storedForm(password, seed1), field, errors), 0);
+    EXPECT_EQ(field, "");
+    EXPECT_TRUE(isDecryptFailure(errors)) << errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(PasswordReader, StaleKeys,
+                         testing::Values(StaleKeyCase{"PaddingFails", false},
+                                         StaleKeyCase{"PaddingStillStrips", true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PasswordReader, SettingsFaultIsReportedOnceAndFieldsStayEmpty) {
     writeFile(settings_, settingsText(kSeed1, kSeed2, kSeed3, "QzK1"));

@@ -204,3 +204,55 @@ TEST(StoredForm, ShortInitialisationVectorIsRefused) {
 }
 
 } // namespace
+
+namespace {
+
+// Decode_StorageText on values sealed under the right key: password text opens as it was
+// sealed; bytes no password can be (what other key material makes of a value whose padding
+// still strips) count as not opened, reported like a failed padding check, output wiped.
+struct TextCase {
+    const char *name;
+    std::string value;
+    bool opens;
+};
+
+class TextOpening : public testing::TestWithParam<TextCase> {};
+
+TEST_P(TextOpening, OpensOnlyPasswordText) {
+    const TextCase &c = GetParam();
+    const Sealed sealed = seal(bytesOf(c.value), 256);
+    ASSERT_EQ(sealed.result, 0);
+    Bytes out(256, 0xee);
+    std::int32_t length = -7;
+    testing::internal::CaptureStderr();
+    const int result = Decode_StorageText(sealed.ciphertext, kKey, kMessage, kIv, out, length);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    if (c.opens) {
+        EXPECT_EQ(result, 0);
+        ASSERT_EQ(length, static_cast<std::int32_t>(c.value.size()));
+        EXPECT_EQ(std::string(out.begin(), out.begin() + length), c.value);
+        EXPECT_EQ(errors, "");
+    } else {
+        EXPECT_EQ(result, 99);
+        EXPECT_EQ(length, -7);
+        EXPECT_EQ(out, Bytes(256, 0));
+        EXPECT_EQ(errors, "AES Error[" + std::to_string(PROV_R_BAD_DECRYPT) +
+                              "]\nERROR[97]: AES Decrypt failed[99].\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StoredForm, TextOpening,
+    testing::Values(
+        TextCase{"Ascii", "Ab3$ pw~", true}, TextCase{"Empty", "", true},
+        TextCase{"HalfWidthKatakanaAndYen", "\xEF\xBD\xB1\xEF\xBE\x9F\xC2\xA5pw", true},
+        TextCase{"Kanji", "\xE6\xBC\xA2\xE5\xAD\x97", true},
+        TextCase{"FourByteCharacter", "pw\xF0\x9F\x94\x91", true},
+        TextCase{"Nul", std::string("pw\0x", 4), false}, TextCase{"Tab", "pw\tx", false},
+        TextCase{"Delete", "pw\x7f", false}, TextCase{"C1Control", "pw\xC2\x85", false},
+        TextCase{"LoneContinuation", "pw\x80", false}, TextCase{"Overlong", "\xC0\xAF", false},
+        TextCase{"Surrogate", "\xED\xA0\x80", false}, TextCase{"CutCharacter", "pw\xE3\x81", false},
+        TextCase{"PastU10FFFF", "\xF4\x90\x80\x80", false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
@@ -247,6 +248,86 @@ INSTANTIATE_TEST_SUITE_P(
                     UnopenableCase{"NotBase64", "s3cret!", false},
                     UnopenableCase{"Password240", storedForm(std::string(240, 'k')), true}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A ticket sealed under key material the filter no longer has (another seed1). Most such
+// values fail the padding check; about one in 256 still unpads, to noise, which must not reach
+// the printer as the password. The first seed that unpads is found by trying seeds in order.
+struct UnpaddingSeed {
+    std::string seed1;
+    std::string noise; // what the filter's key makes of the sealed value
+};
+
+const std::string kStalePassword = "s3cret";
+
+const UnpaddingSeed &unpaddingSeed() {
+    static const UnpaddingSeed found = [] {
+        const std::vector<std::uint8_t> value(kStalePassword.begin(), kStalePassword.end());
+        UnpaddingSeed result;
+        testing::internal::CaptureStderr();
+        for (unsigned i = 0; i < 0x10000 && result.seed1.empty(); ++i) {
+            char tail[5];
+            std::snprintf(tail, sizeof tail, "%04x", i);
+            const std::string seed1 = kOtherSeed1.substr(0, kOtherSeed1.size() - 4) + tail;
+            std::array<std::uint8_t, 256> ciphertext{};
+            std::int32_t length = 0;
+            if (Encode_Storage(value, fromHex(seed1), fromHex(kSeed2), fromHex(kSeed3), ciphertext,
+                               length) != 0)
+                continue;
+            std::array<std::uint8_t, 256> opened{};
+            std::int32_t openedLength = 0;
+            if (Decode_Storage(std::span(ciphertext).first(static_cast<std::size_t>(length)),
+                               fromHex(kSeed1), fromHex(kSeed2), fromHex(kSeed3), opened,
+                               openedLength) == 0) {
+                result.seed1 = seed1;
+                result.noise.assign(opened.begin(), opened.begin() + openedLength);
+            }
+        }
+        testing::internal::GetCapturedStderr();
+        return result;
+    }();
+    return found;
+}
+
+struct StaleKeyCase {
+    const char *name;
+    bool unpads;
+    friend void PrintTo(const StaleKeyCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class StaleKeys : public PasswordProgram, public testing::WithParamInterface<StaleKeyCase> {};
+
+TEST_P(StaleKeys, SendAnEmptyPasswordAndTheJobPrints) {
+    writeFile(conf_, settingsText());
+    std::string seed1 = kOtherSeed1;
+    std::string noise;
+    if (GetParam().unpads) {
+        const UnpaddingSeed &found = unpaddingSeed();
+        ASSERT_FALSE(found.seed1.empty()) << "no seed that unpads";
+        ASSERT_NE(found.noise, kStalePassword);
+        seed1 = found.seed1;
+        noise = found.noise;
+    }
+    const std::string stale = storedForm(kStalePassword, seed1);
+    const Run r = run(accountingJob(stale, stale));
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_NE(r.stream.find(attribute("JOEP", "")), std::string::npos);
+    EXPECT_NE(r.stream.find(attribute("ACEP", "")), std::string::npos);
+    EXPECT_NE(r.stream.find("%PDF-"), std::string::npos);
+    if (!noise.empty()) {
+        EXPECT_EQ(r.stream.find(deviceForm(noise)), std::string::npos);
+        EXPECT_EQ(r.errors.find(deviceForm(noise)), std::string::npos);
+    }
+    // Both passwords fail as other key material does: the cipher's two lines each.
+    const std::string line = "ERROR[97]: AES Decrypt failed[99].\n";
+    const auto first = r.errors.find(line);
+    ASSERT_NE(first, std::string::npos) << r.errors;
+    EXPECT_NE(r.errors.find(line, first + 1), std::string::npos) << r.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(PasswordProgram, StaleKeys,
+                         testing::Values(StaleKeyCase{"PaddingFails", false},
+                                         StaleKeyCase{"PaddingStillStrips", true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 struct SettingsFault {
     const char *name;
