@@ -18,17 +18,17 @@ PANES=(
 )
 
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" --target qt_backend_tests qz_pane_screenshots \
+cmake --build "$build" -j "$(nproc)" --target controlkit_qt_tests qz_pane_screenshots \
   qzprint_screenshots QZACMMCFilter
 mkdir -p "$out"
 
-QZ_SCREENSHOT_DIR=$out "$build/platform/qt/tests/qt_backend_tests" \
+QZ_SCREENSHOT_DIR=$out "$build/controlkit/tests/qt/controlkit_qt_tests" \
   --gtest_filter='Backends/PaneParity.DemoPaneWholeLife/Qt' --gtest_brief=1
 
 [ ${#PANES[@]} -eq 0 ] || cmake --build "$build" -j "$(nproc)"
 for entry in "${PANES[@]}"; do
   read -r name bundle ppd locale <<<"$entry"
-  LC_ALL=${locale:-C.UTF-8} "$build/platform/qt/qz_pane_screenshots" "$out" "$name" "$build/$bundle" \
+  LC_ALL=${locale:-C.UTF-8} "$build/tools/qz_pane_screenshots" "$out" "$name" "$build/$bundle" \
     ${ppd:+"$top/$ppd"}
 done
 
@@ -55,7 +55,7 @@ if [ "$(id -u)" -eq 0 ]; then
     LC_ALL=${locale:-C.UTF-8} HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
       CUPS_SERVER="$work/cups/cups.sock" \
       QZ_PLUGIN_PATH="$build/features/Features.plugin:$build/account/Account.plugin" \
-      "$build/qzprint/qzprint_screenshots" "$out" "$name" "$work/report.txt" "$queue"
+      "$build/tools/qzprint_screenshots" "$out" "$name" "$work/report.txt" "$queue"
   done
 else
   echo "screenshots: the print dialog's pictures need root (a private cupsd); kept as they are"

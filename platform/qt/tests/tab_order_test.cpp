@@ -17,6 +17,10 @@ namespace {
 
 enum class Backend { Headless, Qt };
 
+void PrintTo(Backend backend, std::ostream *os) {
+    *os << (backend == Backend::Qt ? "Qt" : "Headless");
+}
+
 class TabOrder : public ::testing::TestWithParam<Backend> {
   protected:
     void SetUp() override {

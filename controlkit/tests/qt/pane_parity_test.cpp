@@ -9,6 +9,10 @@ namespace {
 
 enum class Backend { Headless, Qt };
 
+void PrintTo(Backend backend, std::ostream *os) {
+    *os << (backend == Backend::Qt ? "Qt" : "Headless");
+}
+
 class PaneParity : public ::testing::TestWithParam<Backend> {
   protected:
     void SetUp() override { env_.SetUp(); }
