@@ -2,6 +2,8 @@
 
 #include "utilities.h"
 
+#include <utf8.h>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -18,55 +20,12 @@ constexpr std::size_t kHostNameBytes = 64;
 constexpr std::size_t kCStringBytes = 255;
 constexpr std::string_view kRightSingleQuote = "\xE2\x80\x99";
 
-// Byte length of the well-formed UTF-8 sequence at `pos`, 0 when it is malformed.
-std::size_t sequenceLength(std::string_view text, std::size_t pos) {
-    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = at(pos);
-    if (lead < 0x80)
-        return 1;
-    std::size_t size = 0;
-    unsigned char low = 0x80, high = 0xBF; // range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        size = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        size = 3;
-        if (lead == 0xE0)
-            low = 0xA0; // overlong
-        else if (lead == 0xED)
-            high = 0x9F; // surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        size = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        else if (lead == 0xF4)
-            high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (pos + size > text.size() || at(pos + 1) < low || at(pos + 1) > high)
-        return 0;
-    for (std::size_t i = 2; i < size; ++i)
-        if ((at(pos + i) & 0xC0) != 0x80)
-            return 0;
-    return size;
-}
-
-bool isUTF8(std::string_view text) {
-    for (std::size_t pos = 0; pos < text.size();) {
-        const std::size_t n = sequenceLength(text, pos);
-        if (n == 0)
-            return false;
-        pos += n;
-    }
-    return true;
-}
-
 // The longest leading part of valid UTF-8 `text` of at most `limit` bytes that ends on a
 // character boundary: a cut inside a character would leave text the settings writer refuses.
 std::string_view cutWhole(std::string_view text, std::size_t limit) {
     std::size_t end = 0;
     while (end < text.size()) {
-        const std::size_t n = std::max<std::size_t>(sequenceLength(text, end), 1);
+        const std::size_t n = std::max<std::size_t>(utf8::sequenceLength(text, end), 1);
         if (end + n > limit)
             break;
         end += n;
@@ -210,7 +169,7 @@ bool SetCFStringToTicketWithByteFilter(platform::PrintSettings *settings, std::s
                                        std::uint8_t highest, int maximum) {
     const std::size_t limit = std::min<std::size_t>(
         maximum <= 0 ? 256 : static_cast<std::size_t>(maximum), kComputerNameBytes);
-    const std::string_view value = isUTF8(text) ? cutWhole(text, limit) : std::string_view{};
+    const std::string_view value = utf8::isValid(text) ? cutWhole(text, limit) : std::string_view{};
 
     std::string filtered;
     if (value.find_first_not_of(' ') != std::string_view::npos) {
@@ -232,7 +191,7 @@ bool SetCFStringToTicketWithByteFilter(platform::PrintSettings *settings, std::s
 bool SetCStringToTicket(platform::PrintSettings *settings, const char *text, const char *key,
                         bool locked) {
     std::string value;
-    if (text != nullptr && std::strlen(text) <= kCStringBytes && isUTF8(text))
+    if (text != nullptr && std::strlen(text) <= kCStringBytes && utf8::isValid(text))
         value = text;
     if (settings != nullptr && key != nullptr) {
         const platform::SettingValue setting = value;

@@ -9,8 +9,8 @@
 #include <ppd_numbers.h>
 #include <preferences.h>
 #include <text_validation.h>
+#include <utf8.h>
 #include <utilities.h>
-#include <utilities_utf8.h>
 
 #include <array>
 
@@ -70,7 +70,7 @@ bool DetailsSummaryOpen(JBASheetContext &sheet) {
 std::size_t CharacterCount(std::string_view text) {
     std::size_t count = 0;
     for (std::size_t pos = 0; pos < text.size();) {
-        if (!controlkit::detail::nextCodePoint(text, pos))
+        if (!utf8::next(text, pos))
             break;
         ++count;
     }

@@ -10,6 +10,7 @@
 #include <identity.h>
 #include <ppd_numbers.h>
 #include <text_validation.h>
+#include <utf8.h>
 #include <utilities.h>
 
 #include <algorithm>
@@ -80,42 +81,6 @@ const TextIniData kMailBoxPasswordIni{nullptr, nullptr, 0, 20};
 
 constexpr std::string_view kMiddleDot = "\xEF\xBD\xA5"; // U+FF65
 
-// The code point at `pos` (advanced past it); none for bytes that are not UTF-8.
-std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t &pos) {
-    const auto lead = static_cast<unsigned char>(text[pos]);
-    std::size_t size = 0;
-    char32_t cp = 0;
-    if (lead < 0x80) {
-        ++pos;
-        return lead;
-    }
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        size = 2;
-        cp = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        size = 3;
-        cp = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        size = 4;
-        cp = lead & 0x07;
-    } else {
-        return std::nullopt;
-    }
-    if (pos + size > text.size())
-        return std::nullopt;
-    for (std::size_t i = 1; i < size; ++i) {
-        const auto next = static_cast<unsigned char>(text[pos + i]);
-        if ((next & 0xC0) != 0x80)
-            return std::nullopt;
-        cp = (cp << 6) | (next & 0x3F);
-    }
-    if ((size == 3 && cp < 0x800) || (size == 4 && cp < 0x10000) ||
-        (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
-        return std::nullopt;
-    pos += size;
-    return cp;
-}
-
 // One byte in Shift JIS: ASCII, the yen sign and overline of JIS X 0201, half-width katakana.
 bool OneByteShiftJIS(char32_t cp) {
     return cp < 0x80 || cp == 0xA5 || cp == 0x203E || (cp >= 0xFF61 && cp <= 0xFF9F);
@@ -143,7 +108,7 @@ std::string ReplaceNumberPlaceholder(std::string_view text, std::string_view rep
 int PTDeviceLength(std::string_view text, bool latin1) {
     int length = 0;
     for (std::size_t pos = 0; pos < text.size();) {
-        const std::optional<char32_t> cp = NextCodePoint(text, pos);
+        const std::optional<char32_t> cp = utf8::decode(text, pos);
         if (!cp)
             return -1;
         length += (latin1 ? *cp <= 0xFF : OneByteShiftJIS(*cp)) ? 1 : 2;
@@ -156,7 +121,7 @@ std::string PTCutToDeviceLength(std::string_view text, int limit, bool latin1) {
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t next = pos;
-        const std::optional<char32_t> cp = NextCodePoint(text, next);
+        const std::optional<char32_t> cp = utf8::decode(text, next);
         if (!cp)
             break;
         const int units = (latin1 ? *cp <= 0xFF : OneByteShiftJIS(*cp)) ? 1 : 2;
@@ -393,7 +358,7 @@ int PTTextEditCtrl::GetSummaryText(controlkit::SummaryDictionary *dictionary,
     std::string value;
     if (IsPassword()) {
         for (std::size_t pos = 0; pos < text.size();) {
-            if (!NextCodePoint(text, pos))
+            if (!utf8::decode(text, pos))
                 ++pos;
             value += kMiddleDot;
         }

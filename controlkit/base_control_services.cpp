@@ -1,10 +1,10 @@
 #include "base_control_services.h"
 
 #include "utilities.h"
-#include "utilities_utf8.h"
 
 #include <key_material.h>
 #include <stored_form.h>
+#include <utf8.h>
 
 #include <vector>
 
@@ -70,7 +70,7 @@ std::optional<std::string> OpenText(std::string_view sealed, int &error) {
         return std::nullopt;
     std::string text(reinterpret_cast<const char *>(plain.data()), std::size_t(length));
     // Other key material unpads about one value in 256 to noise: what is not text did not open.
-    if (!isValidUTF8(text) || text.find('\0') != std::string::npos) {
+    if (!utf8::isValid(text) || text.find('\0') != std::string::npos) {
         error = 99;
         return std::nullopt;
     }

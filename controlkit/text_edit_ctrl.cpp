@@ -3,11 +3,11 @@
 #include "base_print_panel.h"
 #include "text_validation.h"
 #include "utilities.h"
-#include "utilities_utf8.h"
 
 #include <bundle.h>
 #include <pde_interfaces.h>
 #include <ui_toolkit.h>
+#include <utf8.h>
 
 #include <algorithm>
 #include <cstring>
@@ -101,7 +101,7 @@ bool TextEditCtrl::ShowStoredText() {
     if (data == nullptr)
         return false;
     const std::string_view text = data->text();
-    if (!detail::isValidUTF8(text))
+    if (!utf8::isValid(text))
         return false;
     const int length = controlkit::GetStringLength(text);
     setDataBlkSize(std::uint32_t(length));

@@ -1,6 +1,6 @@
 #include "text_validation.h"
 
-#include "utilities_utf8.h"
+#include <utf8.h>
 
 #include <algorithm>
 #include <optional>
@@ -16,7 +16,7 @@ constexpr int kMaxRanges = 20;
 std::optional<std::u16string> ToUTF16(std::string_view text) {
     std::u16string units;
     for (std::size_t pos = 0; pos < text.size();) {
-        const std::optional<char32_t> cp = detail::nextCodePoint(text, pos);
+        const std::optional<char32_t> cp = utf8::next(text, pos);
         if (!cp)
             return std::nullopt;
         if (*cp >= 0x10000) {

@@ -1,9 +1,10 @@
 // Plug-in identifiers, resource names and the help book.
 #include "utilities.h"
-#include "utilities_utf8.h"
 
 #include "bundle.h"
 #include "help_viewer.h"
+
+#include <utf8.h>
 
 namespace qz::controlkit {
 
@@ -19,7 +20,7 @@ std::string_view cutAtCharacter(std::string_view text, std::size_t bytes) {
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t next = pos;
-        (void)detail::nextCodePoint(text, next);
+        (void)utf8::next(text, next);
         if (next > bytes)
             break;
         pos = next;

@@ -1,6 +1,7 @@
 // Writing values into the job's print settings and reading the session.
 #include "utilities.h"
-#include "utilities_utf8.h"
+
+#include <utf8.h>
 
 #include <cstring>
 #include <string>
@@ -16,7 +17,7 @@ int SetValueToSettingsWithTicketKeyAndLock(const char *value, platform::PrintSet
     if (value == nullptr || settings == nullptr || key == nullptr)
         return kParamErr;
     const std::string_view text(value);
-    if (!detail::isValidUTF8(text))
+    if (!utf8::isValid(text))
         return kNotUTF8Err;
     std::string stored;
     stored.reserve(text.size());

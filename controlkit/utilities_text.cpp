@@ -1,6 +1,7 @@
 // Text measured the way the device counts it, and small text queries.
 #include "utilities.h"
-#include "utilities_utf8.h"
+
+#include <utf8.h>
 
 #include <cstring>
 
@@ -13,7 +14,7 @@ namespace {
 int deviceLength(const std::optional<char32_t> &cp) {
     if (!cp)
         return 2;
-    return *cp < 0x80 ? 1 : 2 * detail::utf16Units(*cp);
+    return *cp < 0x80 ? 1 : 2 * utf8::utf16Units(*cp);
 }
 
 } // namespace
@@ -21,7 +22,7 @@ int deviceLength(const std::optional<char32_t> &cp) {
 int GetStringLength(std::string_view text) {
     int length = 0;
     for (std::size_t pos = 0; pos < text.size();)
-        length += deviceLength(detail::nextCodePoint(text, pos));
+        length += deviceLength(utf8::next(text, pos));
     return length;
 }
 
@@ -31,10 +32,10 @@ int GetUTF8StringLength(const char *text) {
     const std::string_view bytes(text);
     int length = 0;
     for (std::size_t pos = 0; pos < bytes.size();) {
-        const auto cp = detail::nextCodePoint(bytes, pos);
+        const auto cp = utf8::next(bytes, pos);
         if (!cp)
             return 0;
-        length += *cp < 0x100 ? 1 : 2 * detail::utf16Units(*cp);
+        length += *cp < 0x100 ? 1 : 2 * utf8::utf16Units(*cp);
     }
     return length;
 }
@@ -44,7 +45,7 @@ std::string GetShortenString(std::string_view text, int limit) {
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t next = pos;
-        const int add = deviceLength(detail::nextCodePoint(text, next));
+        const int add = deviceLength(utf8::next(text, next));
         if (length + add > limit)
             break;
         length += add;
@@ -66,7 +67,7 @@ int RemoveAllSpaces(std::string_view text, std::span<char16_t> out) {
             out[copied++] = unit;
     };
     for (std::size_t pos = 0; pos < text.size();) {
-        const char32_t cp = detail::nextCodePoint(text, pos).value_or(0xFFFD);
+        const char32_t cp = utf8::next(text, pos).value_or(0xFFFD);
         if (cp == U' ')
             continue;
         if (cp >= 0x10000) {
@@ -94,8 +95,8 @@ int GetStringPointIndex(std::string_view text) {
     for (std::size_t pos = 0; pos < text.size();) {
         if (text[pos] == '.')
             return units + 1;
-        const auto cp = detail::nextCodePoint(text, pos);
-        units += cp ? detail::utf16Units(*cp) : 1;
+        const auto cp = utf8::next(text, pos);
+        units += cp ? utf8::utf16Units(*cp) : 1;
     }
     return units + 1;
 }

@@ -1,6 +1,8 @@
 // Encode_Storage / Decode_Storage on OpenSSL 3 EVP.
 #include "stored_form.h"
 
+#include <utf8.h>
+
 #include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/err.h>
@@ -117,40 +119,14 @@ int crypt(bool encrypting, std::span<const std::uint8_t> in, std::span<const std
     return 0;
 }
 
-// Strict UTF-8 (no overlong forms, surrogates or values past U+10FFFF) without control
-// characters (U+0000-U+001F, U+007F-U+009F): no password the panes accept has any of them.
+// Strict UTF-8 without control characters (U+0000-U+001F, U+007F-U+009F): no password the
+// panes accept has any of them.
 bool isPasswordText(std::span<const std::uint8_t> bytes) {
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const std::uint8_t lead = bytes[i];
-        std::size_t size = 0;
-        char32_t cp = 0;
-        if (lead < 0x80) {
-            size = 1;
-            cp = lead;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            size = 2;
-            cp = lead & 0x1Fu;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            size = 3;
-            cp = lead & 0x0Fu;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            size = 4;
-            cp = lead & 0x07u;
-        } else {
+    const std::string_view text(reinterpret_cast<const char *>(bytes.data()), bytes.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::optional<char32_t> cp = qz::utf8::decode(text, pos);
+        if (!cp || *cp < 0x20 || (*cp >= 0x7F && *cp <= 0x9F))
             return false;
-        }
-        if (bytes.size() - i < size)
-            return false;
-        for (std::size_t k = 1; k < size; ++k) {
-            if ((bytes[i + k] & 0xC0u) != 0x80u)
-                return false;
-            cp = (cp << 6) | (bytes[i + k] & 0x3Fu);
-        }
-        if ((size == 3 && cp < 0x800) || (size == 4 && cp < 0x10000) || cp > 0x10FFFF ||
-            (cp >= 0xD800 && cp <= 0xDFFF) || cp < 0x20 || (cp >= 0x7F && cp <= 0x9F))
-            return false;
-        i += size;
     }
     return true;
 }
