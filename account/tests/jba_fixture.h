@@ -6,19 +6,14 @@
 #include "account_fixture.h"
 
 #include <document_fixture.h>
+#include <filter_program.h>
 #include <job_options.h>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
-
-extern char **environ;
 
 namespace qz::account::test {
 
@@ -77,14 +72,6 @@ class JBADialogEnvironment : public AdministratorEnvironment {
         const std::filesystem::path dir = root_ / "job";
         std::filesystem::create_directories(dir / "spool");
         qztest::writePdf((dir / "job.pdf").string(), {qztest::kA4});
-        std::vector<std::string> env;
-        for (char **e = environ; *e != nullptr; ++e) {
-            const std::string_view entry = *e;
-            if (!entry.starts_with("PPD=") && !entry.starts_with("TMPDIR="))
-                env.emplace_back(entry);
-        }
-        env.push_back("PPD=" + ppd_.string());
-        env.push_back("TMPDIR=" + (dir / "spool").string());
         const std::vector<std::string> args = {
             "QZACMMCFilter",
             "7",
@@ -93,27 +80,10 @@ class JBADialogEnvironment : public AdministratorEnvironment {
             "1",
             host::JobOptionString(dialog.host().ppdFile(), *dialog.host().printSettings()),
             (dir / "job.pdf").string()};
-        std::vector<char *> argv, envp;
-        for (const auto &a : args)
-            argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        for (const auto &e : env)
-            envp.push_back(const_cast<char *>(e.c_str()));
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, (dir / "job.out").c_str(),
-                                         O_CREAT | O_TRUNC | O_WRONLY, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, (dir / "job.err").c_str(),
-                                         O_CREAT | O_TRUNC | O_WRONLY, 0600);
-        pid_t pid = -1;
-        EXPECT_EQ(posix_spawn(&pid, QZ_FILTER_PROGRAM, &actions, nullptr, argv.data(), envp.data()),
+        EXPECT_EQ(qztest::RunFilter(QZ_FILTER_PROGRAM, args, {"PPD", "TMPDIR"},
+                                    {"PPD=" + ppd_.string(), "TMPDIR=" + (dir / "spool").string()},
+                                    dir / "job.out", dir / "job.err"),
                   0);
-        posix_spawn_file_actions_destroy(&actions);
-        int status = 0;
-        EXPECT_EQ(waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         std::ifstream in(dir / "job.out", std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();

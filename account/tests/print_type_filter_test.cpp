@@ -4,18 +4,13 @@
 #include "account_fixture.h"
 
 #include <document_fixture.h>
+#include <filter_program.h>
 #include <job_options.h>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <app_environment.h>
 #include <base_control_services.h>
 
 #include <sstream>
-
-extern char **environ;
 
 namespace qz::account::test {
 namespace {
@@ -97,42 +92,12 @@ class ThroughTheFilter : public AccountEnvironment {
         std::filesystem::create_directories(spool);
         std::ofstream(root_ / "keys.conf", std::ios::app)
             << "jobcopy-marker = " << (root_ / "no-job-copy").string() << "\n";
-        std::vector<std::string> env;
-        for (char **e = environ; *e != nullptr; ++e) {
-            const std::string entry = *e;
-            const std::string name = entry.substr(0, entry.find('='));
-            if (name != "PPD" && name != "TMPDIR")
-                env.push_back(entry);
-        }
-        env.push_back("PPD=" + ppd.string());
-        env.push_back("TMPDIR=" + spool.string());
-        const std::vector<std::string> args = {"QZACMMCFilter", "42",          "taro", title, "1",
-                                               options,         input.string()};
-        std::vector<char *> argv, envp;
-        for (const auto &a : args)
-            argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        for (const auto &e : env)
-            envp.push_back(const_cast<char *>(e.c_str()));
-        envp.push_back(nullptr);
         const std::filesystem::path out = root_ / "stream";
-        const int fd = open(out.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
-        const int err =
-            open((root_ / "stderr").c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, fd, 1);
-        posix_spawn_file_actions_adddup2(&actions, err, 2);
-        pid_t pid = -1;
-        EXPECT_EQ(posix_spawn(&pid, QZ_FILTER_PROGRAM, &actions, nullptr, argv.data(), envp.data()),
-                  0);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fd);
-        close(err);
-        int status = -1;
-        EXPECT_EQ(waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        const int status = qztest::RunFilter(
+            QZ_FILTER_PROGRAM, {"QZACMMCFilter", "42", "taro", title, "1", options, input.string()},
+            {"PPD", "TMPDIR"}, {"PPD=" + ppd.string(), "TMPDIR=" + spool.string()}, out,
+            root_ / "stderr");
+        EXPECT_EQ(status, 0);
         std::stringstream text;
         text << std::ifstream(out, std::ios::binary).rdbuf();
         return text.str();

@@ -1,5 +1,6 @@
 // XSPEncrypt and the password reader that turns a stored form into the device form.
 #include "device_password.h"
+#include "stale_key.h"
 #include "stored_form.h"
 #include "test_support.h"
 
@@ -21,6 +22,7 @@ struct ScrambleCase {
     std::size_t capacity;
     int result;
     std::int32_t outLength; // -7: left untouched
+    friend void PrintTo(const ScrambleCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class Scramble : public testing::TestWithParam<ScrambleCase> {};
@@ -157,6 +159,7 @@ struct RefusedCase {
     const char *name;
     std::string value; // the option value; "<absent>": no option
     bool decryptLines; // the two cipher lines are expected on standard error
+    friend void PrintTo(const RefusedCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class RefusedPassword : public PasswordReader, public testing::WithParamInterface<RefusedCase> {};
@@ -193,48 +196,11 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"Over1023", std::string(1028, 'A'), false}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// Stored forms sealed under seed1 values other than the reader's. Most fail the padding check;
-// about one in 256 still unpads, to noise. The first such seed is found by trying seeds in
-// order (deterministic: no random value enters the stored form).
-struct UnpaddingSeed {
-    std::string seed1;
-    Bytes noise; // what the reader's key makes of the stored form
-};
-
 const Bytes kStalePassword = bytesOf("s3cret pass");
 
 const UnpaddingSeed &unpaddingSeed() {
-    static const UnpaddingSeed found = [] {
-        const auto bytes = [](const std::string &hexText) {
-            Bytes out;
-            for (std::size_t i = 0; i < hexText.size(); i += 2)
-                out.push_back(
-                    static_cast<std::uint8_t>(std::stoi(hexText.substr(i, 2), nullptr, 16)));
-            return out;
-        };
-        UnpaddingSeed result;
-        testing::internal::CaptureStderr();
-        for (unsigned i = 0; i < 0x10000 && result.seed1.empty(); ++i) {
-            char tail[5];
-            std::snprintf(tail, sizeof tail, "%04x", i);
-            const std::string seed1 = kOtherSeed1.substr(0, kOtherSeed1.size() - 4) + tail;
-            Bytes ciphertext(256);
-            std::int32_t length = 256;
-            if (Encode_Storage(kStalePassword, bytes(seed1), bytes(kSeed2), bytes(kSeed3),
-                               ciphertext, length) != 0)
-                continue;
-            Bytes opened(256);
-            std::int32_t openedLength = 0;
-            if (Decode_Storage(std::span(ciphertext).first(static_cast<std::size_t>(length)),
-                               bytes(kSeed1), bytes(kSeed2), bytes(kSeed3), opened,
-                               openedLength) == 0) {
-                result.seed1 = seed1;
-                result.noise.assign(opened.begin(), opened.begin() + openedLength);
-            }
-        }
-        testing::internal::GetCapturedStderr();
-        return result;
-    }();
+    static const UnpaddingSeed found =
+        findUnpaddingSeed(kStalePassword, kSeed1, kOtherSeed1, kSeed2, kSeed3);
     return found;
 }
 

@@ -1,6 +1,7 @@
 // What the user picks on the Features pane reaches the real filter: the host's option string
 // after the pane printed, handed to QZACMMCFilter with the full product's PPD.
 #include "document_fixture.h"
+#include "filter_program.h"
 
 #include <dialog_host.h>
 #include <job_options.h>
@@ -9,17 +10,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
-
-extern char **environ;
 
 namespace qz::features {
 namespace {
@@ -33,39 +29,11 @@ const fs::path kFullPPD = fs::path(QZ_SOURCE_DIR) / "resources/ppd/qz-office-c75
 std::string RunFilter(const fs::path &dir, const std::string &options, const fs::path &input) {
     const fs::path out = dir / "job.out";
     std::ofstream(dir / "qzdriver.conf") << "jobcopy-marker = " << (dir / "none").string() << "\n";
-    std::vector<std::string> env;
-    for (char **e = environ; *e != nullptr; ++e) {
-        const std::string entry = *e;
-        const std::string name = entry.substr(0, entry.find('='));
-        if (name != "PPD" && name != "TMPDIR" && name != "QZ_DRIVER_CONF")
-            env.push_back(entry);
-    }
-    env.push_back("PPD=" + kFullPPD.string());
-    env.push_back("TMPDIR=" + dir.string());
-    env.push_back("QZ_DRIVER_CONF=" + (dir / "qzdriver.conf").string());
-    const std::vector<std::string> args = {"QZACMMCFilter", "7",           "taro", "Booklet", "1",
-                                           options,         input.string()};
-    std::vector<char *> argv, envp;
-    for (const std::string &a : args)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const std::string &e : env)
-        envp.push_back(const_cast<char *>(e.c_str()));
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, (dir / "job.err").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    const int spawned =
-        posix_spawn(&pid, QZ_FILTER_PROGRAM, &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return {};
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    const std::vector<std::string> env = {"PPD=" + kFullPPD.string(), "TMPDIR=" + dir.string(),
+                                          "QZ_DRIVER_CONF=" + (dir / "qzdriver.conf").string()};
+    if (qztest::RunFilter(QZ_FILTER_PROGRAM,
+                          {"QZACMMCFilter", "7", "taro", "Booklet", "1", options, input.string()},
+                          {"PPD", "TMPDIR", "QZ_DRIVER_CONF"}, env, out, dir / "job.err") != 0)
         return {};
     std::ifstream in(out, std::ios::binary);
     std::stringstream text;
@@ -182,6 +150,7 @@ struct MarginCase {
     bool inches;
     const char *typed;
     const char *expected; // null: no gutter creep line
+    friend void PrintTo(const MarginCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class BookletMarginToFilter : public PaneToFilter,

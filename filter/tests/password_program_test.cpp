@@ -2,6 +2,7 @@
 // the job options record and in the job stream of the real program; anything that cannot be
 // opened leaves the field empty, and a faulty driver settings file is reported once.
 #include "document_fixture.h"
+#include "stale_key.h"
 #include "stored_form.h"
 #include "ticket_readers.h"
 
@@ -222,6 +223,7 @@ struct UnopenableCase {
     const char *name;
     std::string value;
     bool decryptLines;
+    friend void PrintTo(const UnopenableCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class UnopenablePassword : public PasswordProgram,
@@ -249,42 +251,13 @@ INSTANTIATE_TEST_SUITE_P(
                     UnopenableCase{"Password240", storedForm(std::string(240, 'k')), true}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// A ticket sealed under key material the filter no longer has (another seed1). Most such
-// values fail the padding check; about one in 256 still unpads, to noise, which must not reach
-// the printer as the password. The first seed that unpads is found by trying seeds in order.
-struct UnpaddingSeed {
-    std::string seed1;
-    std::string noise; // what the filter's key makes of the sealed value
-};
-
+// A ticket sealed under key material the filter no longer has (another seed1); the noise a
+// still-unpadding one opens to must not reach the printer as the password.
 const std::string kStalePassword = "s3cret";
 
-const UnpaddingSeed &unpaddingSeed() {
-    static const UnpaddingSeed found = [] {
-        const std::vector<std::uint8_t> value(kStalePassword.begin(), kStalePassword.end());
-        UnpaddingSeed result;
-        testing::internal::CaptureStderr();
-        for (unsigned i = 0; i < 0x10000 && result.seed1.empty(); ++i) {
-            char tail[5];
-            std::snprintf(tail, sizeof tail, "%04x", i);
-            const std::string seed1 = kOtherSeed1.substr(0, kOtherSeed1.size() - 4) + tail;
-            std::array<std::uint8_t, 256> ciphertext{};
-            std::int32_t length = 0;
-            if (Encode_Storage(value, fromHex(seed1), fromHex(kSeed2), fromHex(kSeed3), ciphertext,
-                               length) != 0)
-                continue;
-            std::array<std::uint8_t, 256> opened{};
-            std::int32_t openedLength = 0;
-            if (Decode_Storage(std::span(ciphertext).first(static_cast<std::size_t>(length)),
-                               fromHex(kSeed1), fromHex(kSeed2), fromHex(kSeed3), opened,
-                               openedLength) == 0) {
-                result.seed1 = seed1;
-                result.noise.assign(opened.begin(), opened.begin() + openedLength);
-            }
-        }
-        testing::internal::GetCapturedStderr();
-        return result;
-    }();
+const qz::test::UnpaddingSeed &unpaddingSeed() {
+    static const qz::test::UnpaddingSeed found = qz::test::findUnpaddingSeed(
+        {kStalePassword.begin(), kStalePassword.end()}, kSeed1, kOtherSeed1, kSeed2, kSeed3);
     return found;
 }
 
@@ -301,11 +274,11 @@ TEST_P(StaleKeys, SendAnEmptyPasswordAndTheJobPrints) {
     std::string seed1 = kOtherSeed1;
     std::string noise;
     if (GetParam().unpads) {
-        const UnpaddingSeed &found = unpaddingSeed();
+        const qz::test::UnpaddingSeed &found = unpaddingSeed();
         ASSERT_FALSE(found.seed1.empty()) << "no seed that unpads";
-        ASSERT_NE(found.noise, kStalePassword);
+        noise.assign(found.noise.begin(), found.noise.end());
+        ASSERT_NE(noise, kStalePassword);
         seed1 = found.seed1;
-        noise = found.noise;
     }
     const std::string stale = storedForm(kStalePassword, seed1);
     const Run r = run(accountingJob(stale, stale));
@@ -333,6 +306,7 @@ struct SettingsFault {
     const char *name;
     std::string text; // empty: no settings file
     std::string problem;
+    friend void PrintTo(const SettingsFault &c, std::ostream *os) { *os << c.name; }
 };
 
 class FaultySettings : public PasswordProgram, public testing::WithParamInterface<SettingsFault> {};

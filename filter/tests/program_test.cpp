@@ -1,5 +1,6 @@
 // The real QZACMMCFilter program: exit statuses, the job copy and signals.
 #include "document_fixture.h"
+#include "filter_program.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +24,6 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char **environ;
 
 namespace {
 
@@ -94,44 +93,17 @@ class FilterProgram : public testing::Test {
 
     // Starts the filter with standard output and error going to the given descriptors.
     pid_t start(const std::vector<std::string> &args, int outFd, int errFd) {
-        std::vector<std::string> envText;
-        for (char **e = environ; *e != nullptr; ++e) {
-            const std::string entry = *e;
-            const std::string name = entry.substr(0, entry.find('='));
-            if (name != "PPD" && name != "TMPDIR" && name != "QZ_DRIVER_CONF")
-                envText.push_back(entry);
-        }
+        std::vector<std::string> env;
         for (const auto &[name, value] : env_)
-            envText.push_back(name + "=" + value);
-        std::vector<char *> argv, envp;
-        for (const auto &a : args)
-            argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        for (const auto &e : envText)
-            envp.push_back(const_cast<char *>(e.c_str()));
-        envp.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, outFd, 1);
-        posix_spawn_file_actions_adddup2(&actions, errFd, 2);
-        posix_spawnattr_t attr;
-        posix_spawnattr_init(&attr);
-        sigset_t defaults;
-        sigemptyset(&defaults);
-        sigaddset(&defaults, SIGPIPE);
-        sigaddset(&defaults, SIGTERM);
-        posix_spawnattr_setsigdefault(&attr, &defaults);
-        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
-        pid_t pid = -1;
+            env.push_back(name + "=" + value);
 #ifdef QZ_FILTER_PROGRAM
-        EXPECT_EQ(posix_spawn(&pid, QZ_FILTER_PROGRAM, &actions, &attr, argv.data(), envp.data()),
-                  0);
-#endif
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attr);
+        const pid_t pid = qztest::SpawnFilter(
+            QZ_FILTER_PROGRAM, args, {"PPD", "TMPDIR", "QZ_DRIVER_CONF"}, env, outFd, errFd, true);
+        EXPECT_GT(pid, 0);
         return pid;
+#else
+        return -1;
+#endif
     }
 
     Result finish(pid_t pid, int outFd, int errFd) {
