@@ -242,43 +242,50 @@ Offered OfferedByCase(int infoSetCase) {
 
 } // namespace
 
+// --- Both kinds of sheet ---------------------------------------------------------------------
+
+template <class Sheet> ui::Widget *JBASheetWnd<Sheet>::Tagged(ControlID tag) const {
+    ui::View *view = this->GetPanelControlPtr();
+    return view ? view->findByTag(base_ + tag) : nullptr;
+}
+
+template <class Sheet>
+template <class Control, class... Args>
+Control *JBASheetWnd<Sheet>::Add(ControlID tag, Args &&...args) {
+    ui::Widget *widget = Tagged(tag);
+    if (widget == nullptr)
+        return nullptr;
+    auto control = std::make_unique<Control>(widget, std::forward<Args>(args)...);
+    Control *raw = control.get();
+    this->RunTimeAddNewControl(std::move(control));
+    return raw;
+}
+
+template <class Sheet> void JBASheetWnd<Sheet>::AddLabel(ControlID tag, const char *key) {
+    ui::Widget *widget = Tagged(tag);
+    if (widget == nullptr)
+        return;
+    auto label = std::make_unique<controlkit::StaticTextEditControl>();
+    label->CreateControl(widget, &kLabelIni, nullptr, nullptr, nullptr, nullptr, key);
+    this->RunTimeAddNewControl(std::move(label));
+}
+
+template class JBASheetWnd<JBADetailsSheet>;
+template class JBASheetWnd<JBAInputSheet>;
+
 // --- Details sheets --------------------------------------------------------------------------
 
 JBADetailsWnd::JBADetailsWnd(ui::Window *window, std::string_view titleKey,
                              std::vector<ui::Widget *> &encryptList, bool vermoll, ppd_file_t *,
                              JBAPDE &pane, int accountMode)
-    : JBADetailsSheet(window, titleKey), pane_(pane), mode_(accountMode),
-      base_(accountMode == 0 ? jba_details::kAdminModeBase : jba_details::kUserModeBase) {
+    : JBASheetWnd(window, titleKey,
+                  accountMode == 0 ? jba_details::kAdminModeBase : jba_details::kUserModeBase),
+      pane_(pane), mode_(accountMode) {
     SetParenetPane(&pane);
     Build(encryptList, vermoll);
 }
 
 JBADetailsWnd::~JBADetailsWnd() = default;
-
-ui::Widget *JBADetailsWnd::Tagged(ControlID offset) const {
-    ui::View *view = GetPanelControlPtr();
-    return view ? view->findByTag(base_ + offset) : nullptr;
-}
-
-template <class Control, class... Args>
-Control *JBADetailsWnd::Add(ControlID offset, Args &&...args) {
-    ui::Widget *widget = Tagged(offset);
-    if (widget == nullptr)
-        return nullptr;
-    auto control = std::make_unique<Control>(widget, std::forward<Args>(args)...);
-    Control *raw = control.get();
-    RunTimeAddNewControl(std::move(control));
-    return raw;
-}
-
-void JBADetailsWnd::AddLabel(ControlID offset, const char *key) {
-    ui::Widget *widget = Tagged(offset);
-    if (widget == nullptr)
-        return;
-    auto label = std::make_unique<controlkit::StaticTextEditControl>();
-    label->CreateControl(widget, &kLabelIni, nullptr, nullptr, nullptr, nullptr, key);
-    RunTimeAddNewControl(std::move(label));
-}
 
 void JBADetailsWnd::Build(std::vector<ui::Widget *> &encryptList, bool vermoll) {
     using namespace jba_details;
@@ -493,35 +500,13 @@ JBAInputWindow::JBAInputWindow(ui::Window *window, std::string_view titleKey,
                                std::vector<ui::Widget *> &encryptList,
                                std::span<const ControlID> defaultFields, bool vermoll, ppd_file_t *,
                                JBAPDE &pane)
-    : JBAInputSheet(window, titleKey), pane_(pane), vermoll_(vermoll),
+    : JBASheetWnd(window, titleKey), pane_(pane), vermoll_(vermoll),
       defaultFields_(defaultFields.begin(), defaultFields.end()) {
     SetParenetPane(&pane);
     Build(encryptList);
 }
 
 JBAInputWindow::~JBAInputWindow() = default;
-
-template <class Control, class... Args>
-Control *JBAInputWindow::Add(ControlID tag, Args &&...args) {
-    ui::View *view = GetPanelControlPtr();
-    ui::Widget *widget = view ? view->findByTag(tag) : nullptr;
-    if (widget == nullptr)
-        return nullptr;
-    auto control = std::make_unique<Control>(widget, std::forward<Args>(args)...);
-    Control *raw = control.get();
-    RunTimeAddNewControl(std::move(control));
-    return raw;
-}
-
-void JBAInputWindow::AddLabel(ControlID tag, const char *key) {
-    ui::View *view = GetPanelControlPtr();
-    ui::Widget *widget = view ? view->findByTag(tag) : nullptr;
-    if (widget == nullptr)
-        return;
-    auto label = std::make_unique<controlkit::StaticTextEditControl>();
-    label->CreateControl(widget, &kLabelIni, nullptr, nullptr, nullptr, nullptr, key);
-    RunTimeAddNewControl(std::move(label));
-}
 
 void JBAInputWindow::Build(std::vector<ui::Widget *> &encryptList) {
     using namespace jba_input;

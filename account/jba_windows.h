@@ -43,8 +43,23 @@ inline constexpr controlkit::ControlID kDefaultFields[] = {
     kStoragePassword, kDomain,       kMaskedDomain, kAccountID, kMaskedAccountID};
 } // namespace jba_input
 
+// What the details and input sheets share: run-time controls made on the widgets of their tags
+// (a details sheet's tags are offsets from its mode's base).
+template <class Sheet> class JBASheetWnd : public Sheet, public JBASheetContext {
+  public:
+    JBASheetWnd(ui::Window *window, std::string_view titleKey, controlkit::ControlID tagBase = 0)
+        : Sheet(window, titleKey), base_(tagBase) {}
+
+  protected:
+    [[nodiscard]] ui::Widget *Tagged(controlkit::ControlID tag) const;
+    template <class Control, class... Args> Control *Add(controlkit::ControlID tag, Args &&...args);
+    void AddLabel(controlkit::ControlID tag, const char *key);
+
+    const controlkit::ControlID base_;
+};
+
 // A details sheet; `accountMode` 0 (administrator keys) or 1.
-class JBADetailsWnd : public JBADetailsSheet, public JBASheetContext {
+class JBADetailsWnd : public JBASheetWnd<JBADetailsSheet> {
   public:
     JBADetailsWnd(ui::Window *window, std::string_view titleKey,
                   std::vector<ui::Widget *> &encryptList, bool vermoll, ppd_file_t *ppd,
@@ -83,14 +98,9 @@ class JBADetailsWnd : public JBADetailsSheet, public JBASheetContext {
 
   private:
     void Build(std::vector<ui::Widget *> &encryptList, bool vermoll);
-    [[nodiscard]] ui::Widget *Tagged(controlkit::ControlID offset) const;
-    template <class Control, class... Args>
-    Control *Add(controlkit::ControlID offset, Args &&...args);
-    void AddLabel(controlkit::ControlID offset, const char *key);
 
     JBAPDE &pane_;
     int mode_;
-    controlkit::ControlID base_;
     bool openedBefore_ = false;
     bool standardUserLock_ = false;
     std::vector<controlkit::BaseControl *> caseDisabled_;
@@ -120,7 +130,7 @@ class JBAInfoWnd final : public JBADetailsWnd {
 };
 
 // The print-time input sheet.
-class JBAInputWindow final : public JBAInputSheet, public JBASheetContext {
+class JBAInputWindow final : public JBASheetWnd<JBAInputSheet> {
   public:
     JBAInputWindow(ui::Window *window, std::string_view titleKey,
                    std::vector<ui::Widget *> &encryptList,
@@ -162,8 +172,6 @@ class JBAInputWindow final : public JBAInputSheet, public JBASheetContext {
     [[nodiscard]] JBADetailsSheet *CurrentDetails() const;
     [[nodiscard]] bool AuthChosenInUI() const;
     bool CheckFields(std::span<const controlkit::ControlID> tags);
-    template <class Control, class... Args> Control *Add(controlkit::ControlID tag, Args &&...args);
-    void AddLabel(controlkit::ControlID tag, const char *key);
 
     JBAPDE &pane_;
     bool vermoll_;

@@ -240,9 +240,14 @@ class PFTrimmerSetupButton final : public PFSetupButtonBase {
 
 class PFSheet;
 class PFSeparatorWnd;
-class PFNumInSequenceWnd;
-class PFOffsetStackingPagesWnd;
-class PFOffsetStackingUnitsWnd;
+template <class Field> class PFWholeNumberWnd;
+class PFNumInSeqTextEditCtrl;
+class PFOffsetStackingPagesTextEditCtrl;
+class PFOffsetStackingUnitsTextEditCtrl;
+// Tabs in one sequence; offset every n pages; offset every n copies.
+using PFNumInSequenceWnd = PFWholeNumberWnd<PFNumInSeqTextEditCtrl>;
+using PFOffsetStackingPagesWnd = PFWholeNumberWnd<PFOffsetStackingPagesTextEditCtrl>;
+using PFOffsetStackingUnitsWnd = PFWholeNumberWnd<PFOffsetStackingUnitsTextEditCtrl>;
 
 class PFWndOKButton final : public controlkit::BaseButton {
   public:

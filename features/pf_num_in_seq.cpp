@@ -32,29 +32,6 @@ struct WholeNumberLists {
     controlkit::ConstraintInfo stepperInfo{{}, {}, stepperUpdates, {}};
 };
 
-// Records of a whole-number sheet: its window and buttons, its label, the field and its
-// stepper, and its help page.
-struct WholeNumberSheet {
-    SheetObjects objects;
-    const char *windowTitleKey;
-    const char *labelName;
-    const char *labelKey;
-    const char *fieldName;
-    const char *stepperName;
-    controlkit::ControlID fieldTag;
-    controlkit::ControlID stepperTag;
-    controlkit::TextIniData text;
-    controlkit::TextEditFilterData filter;
-    std::int32_t minimum;
-    std::int32_t maximum;
-    controlkit::AccessInfo textAccess;
-    controlkit::StepperIniData stepper;
-    controlkit::AccessInfo stepperAccess;
-    const char *titleKey;
-    const char *helpFile;
-    WholeNumberLists lists{fieldTag, stepperTag};
-};
-
 constexpr controlkit::TextEditFilterData Digits(const char *messageKey) {
     controlkit::TextEditFilterData filter;
     filter.charRanges.count = 1;
@@ -65,95 +42,90 @@ constexpr controlkit::TextEditFilterData Digits(const char *messageKey) {
     return filter;
 }
 
-#define QZ_TICKET(name) "com.tamsolin.qd.jt.printsettings.pdf.jp." name
-constexpr controlkit::AccessInfo TextAccess(const char *ticket) {
-    return {controlkit::kValueTypeText, controlkit::kValueTypeText, ticket, nullptr};
-}
-constexpr controlkit::AccessInfo NumberAccess(const char *ticket) {
-    return {controlkit::kValueTypeNumber, controlkit::kValueTypeNumber, ticket, nullptr};
-}
+// One row of a whole-number sheet: its window and buttons, the names of its label, field and
+// stepper, their tags, the default and range, the field's longest text, the typing message,
+// the tickets, the summary title and the help page.
+struct WholeNumberRow {
+    SheetObjects objects;
+    const char *windowTitleKey, *labelName, *labelKey, *fieldName, *stepperName;
+    controlkit::ControlID fieldTag, stepperTag;
+    const char *defaultText;
+    std::int32_t defaultValue, minimum, maximum;
+    std::uint32_t maxLength;
+    const char *messageKey, *textTicket, *stepperTicket, *titleKey, *helpFile;
+};
 
-// The steppers start at 0 and default to the field's default text.
-const WholeNumberSheet kNumInSeq{{"NumberInSeqWnd", "NumInSeqWndOKPushButton",
-                                  "NumInSeqWndCancelPushButton", "NumInSeqWndDefaultPushButton",
-                                  "NumInSeqWndHelpPushButton"},
-                                 "Number In Sequence Window Title String",
-                                 "NumInSeqWndSText",
-                                 "Number In Sequence Static Text",
-                                 "NumInSeqWndTextEdit",
-                                 "NumInSeqWndLArrow",
-                                 612,
-                                 613,
-                                 {"3", "3", 1, 3},
-                                 Digits("Message22k"),
-                                 1,
-                                 254,
-                                 TextAccess(QZ_TICKET("NumInSequenceTextEditTicket")),
-                                 {0, 3, 0, 1, 254, 1},
-                                 NumberAccess(QZ_TICKET("NumInSequenceLArrowTicket")),
-                                 "Number In Sequence Text",
-                                 "NumberInSequence.htm"};
-const WholeNumberSheet kOffsetPages{{"OffsetStackingPagesWnd", "OffsetStackingPagesWndOKButton",
-                                     "OffsetStackingPagesWndCancelButton",
-                                     "OffsetStackingPagesWndDefaultButton",
-                                     "OffsetStackingPagesWndHelpButton"},
-                                    "Offset Per Page Window Title String",
-                                    "OffsetStackingPagesWndSEdit",
-                                    "Offset Stacking Pages Static Text",
-                                    "OffsetStackingPagesWndEdit",
-                                    "OffsetStackingPagesWndLarrow",
-                                    602,
-                                    603,
-                                    {"2", "2", 1, 5},
-                                    Digits("Message22l"),
-                                    2,
-                                    65000,
-                                    TextAccess(QZ_TICKET("OffsetStackingPagesTextEditTicket")),
-                                    {0, 2, 0, 2, 65000, 1},
-                                    NumberAccess(QZ_TICKET("OffsetStackingPagesLArrowTicket")),
-                                    "Offset Stacking Pages Text",
-                                    "PageOffset.htm"};
-const WholeNumberSheet kOffsetUnits{{"OffsetStackingUnitsWnd", "OffsetStackingUnitsWndOKButton",
-                                     "OffsetStackingUnitsWndCancelButton",
-                                     "OffsetStackingUnitsWndDefaultButton",
-                                     "OffsetStackingUnitsWndHelpButton"},
-                                    "Offset Per Copy Window Title String",
-                                    "OffsetStackingUnitsWndSEdit",
-                                    "Offset Stacking Copies Static Text",
-                                    "OffsetStackingUnitsWndEdit",
-                                    "OffsetStackingUnitsWndLarrow",
-                                    702,
-                                    703,
-                                    {"2", "2", 1, 4},
-                                    Digits("Message22m"),
-                                    2,
-                                    9999,
-                                    TextAccess(QZ_TICKET("OffsetStackingUnitsTextEditTicket")),
-                                    {0, 2, 0, 2, 9999, 1},
-                                    NumberAccess(QZ_TICKET("OffsetStackingUnitsLArrowTicket")),
-                                    "Offset Stacking Copies Text",
-                                    "PageOffset.htm"};
+// The control records a row makes. The steppers start at 0 and default to the field's default.
+struct WholeNumberSheet {
+    explicit WholeNumberSheet(const WholeNumberRow &r)
+        : row(r), text{r.defaultText, r.defaultText, 1, r.maxLength},
+          filter(Digits(r.messageKey)), textAccess{controlkit::kValueTypeText,
+                                                   controlkit::kValueTypeText, r.textTicket,
+                                                   nullptr},
+          stepper{0, r.defaultValue, 0, r.minimum, r.maximum, 1},
+          stepperAccess{controlkit::kValueTypeNumber, controlkit::kValueTypeNumber, r.stepperTicket,
+                        nullptr},
+          lists{r.fieldTag, r.stepperTag} {}
+    const WholeNumberRow &row;
+    controlkit::TextIniData text;
+    controlkit::TextEditFilterData filter;
+    controlkit::AccessInfo textAccess;
+    controlkit::StepperIniData stepper;
+    controlkit::AccessInfo stepperAccess;
+    WholeNumberLists lists;
+};
+
+#define QZ_TICKET(name) "com.tamsolin.qd.jt.printsettings.pdf.jp." name
+// clang-format off
+const WholeNumberRow kNumInSeqRow{
+    {"NumberInSeqWnd", "NumInSeqWndOKPushButton", "NumInSeqWndCancelPushButton", "NumInSeqWndDefaultPushButton", "NumInSeqWndHelpPushButton"},
+    "Number In Sequence Window Title String", "NumInSeqWndSText", "Number In Sequence Static Text", "NumInSeqWndTextEdit", "NumInSeqWndLArrow", 612, 613,
+    "3", 3, 1, 254, 3, "Message22k", QZ_TICKET("NumInSequenceTextEditTicket"), QZ_TICKET("NumInSequenceLArrowTicket"), "Number In Sequence Text", "NumberInSequence.htm"};
+const WholeNumberRow kOffsetPagesRow{
+    {"OffsetStackingPagesWnd", "OffsetStackingPagesWndOKButton", "OffsetStackingPagesWndCancelButton", "OffsetStackingPagesWndDefaultButton", "OffsetStackingPagesWndHelpButton"},
+    "Offset Per Page Window Title String", "OffsetStackingPagesWndSEdit", "Offset Stacking Pages Static Text", "OffsetStackingPagesWndEdit", "OffsetStackingPagesWndLarrow", 602, 603,
+    "2", 2, 2, 65000, 5, "Message22l", QZ_TICKET("OffsetStackingPagesTextEditTicket"), QZ_TICKET("OffsetStackingPagesLArrowTicket"), "Offset Stacking Pages Text", "PageOffset.htm"};
+const WholeNumberRow kOffsetUnitsRow{
+    {"OffsetStackingUnitsWnd", "OffsetStackingUnitsWndOKButton", "OffsetStackingUnitsWndCancelButton", "OffsetStackingUnitsWndDefaultButton", "OffsetStackingUnitsWndHelpButton"},
+    "Offset Per Copy Window Title String", "OffsetStackingUnitsWndSEdit", "Offset Stacking Copies Static Text", "OffsetStackingUnitsWndEdit", "OffsetStackingUnitsWndLarrow", 702, 703,
+    "2", 2, 2, 9999, 4, "Message22m", QZ_TICKET("OffsetStackingUnitsTextEditTicket"), QZ_TICKET("OffsetStackingUnitsLArrowTicket"), "Offset Stacking Copies Text", "PageOffset.htm"};
+// clang-format on
 #undef QZ_TICKET
+
+const WholeNumberSheet kNumInSeq{kNumInSeqRow};
+const WholeNumberSheet kOffsetPages{kOffsetPagesRow};
+const WholeNumberSheet kOffsetUnits{kOffsetUnitsRow};
+
+template <class Field> const WholeNumberSheet &RecordsOf();
+template <> const WholeNumberSheet &RecordsOf<PFNumInSeqTextEditCtrl>() {
+    return kNumInSeq;
+}
+template <> const WholeNumberSheet &RecordsOf<PFOffsetStackingPagesTextEditCtrl>() {
+    return kOffsetPages;
+}
+template <> const WholeNumberSheet &RecordsOf<PFOffsetStackingUnitsTextEditCtrl>() {
+    return kOffsetUnits;
+}
 
 // The sheet's label, then the field and its stepper, added in that order.
 template <class Field>
 std::tuple<controlkit::BaseControl *, Field *, PFNumInSeqLittleArrowControl *>
 AddWholeNumberControls(PFSheet &sheet, ui::InterfaceFile &nib, const WholeNumberSheet &records) {
     auto label = std::make_unique<controlkit::StaticTextEditControl>();
-    label->CreateControl(nib.findByName(records.labelName), nullptr, nullptr, nullptr, nullptr,
-                         nullptr, records.labelKey);
+    label->CreateControl(nib.findByName(records.row.labelName), nullptr, nullptr, nullptr, nullptr,
+                         nullptr, records.row.labelKey);
     controlkit::BaseControl *madeLabel = label.get();
     sheet.RunTimeAddNewControl(std::move(label));
     auto field = std::make_unique<Field>();
-    field->CreateControl(nib.findByName(records.fieldName), &records.text, &records.lists.fieldInfo,
-                         &records.textAccess, &records.filter, records.minimum, records.maximum,
-                         records.titleKey);
+    field->CreateControl(nib.findByName(records.row.fieldName), &records.text,
+                         &records.lists.fieldInfo, &records.textAccess, &records.filter,
+                         records.row.minimum, records.row.maximum, records.row.titleKey);
     Field *madeField = field.get();
     sheet.RunTimeAddNewControl(std::move(field));
     auto stepper = std::make_unique<PFNumInSeqLittleArrowControl>();
-    stepper->LittleArrowControl(nib.findByName(records.stepperName), &records.stepper,
+    stepper->LittleArrowControl(nib.findByName(records.row.stepperName), &records.stepper,
                                 &records.lists.stepperInfo, &records.stepperAccess,
-                                records.titleKey, records.lists.field);
+                                records.row.titleKey, records.lists.field);
     PFNumInSeqLittleArrowControl *madeStepper = stepper.get();
     sheet.RunTimeAddNewControl(std::move(stepper));
     return {madeLabel, madeField, madeStepper};
@@ -203,31 +175,19 @@ bool PFNumInSeqTextEditFormatter::IsNumberValid(std::string_view text) {
     return value >= brother_->GetMinimum() && value <= brother_->GetMaximum();
 }
 
-PFNumInSequenceWnd::PFNumInSequenceWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane,
-                                       ppd_file_t *ppd)
-    : PFSheet(nib, kNumInSeq.objects, kNumInSeq.windowTitleKey, pane) {
-    std::tie(NumInSequenceSTextCtrl, NumInSequenceWindowEtxtCtrl, NumInSequenceWindowLarrCtrl) =
-        AddWholeNumberControls<PFNumInSeqTextEditCtrl>(*this, nib, kNumInSeq);
-    AddSheetButtons(nib, kNumInSeq.objects, {}, kNumInSeq.helpFile, ppd);
+template <class Field>
+PFWholeNumberWnd<Field>::PFWholeNumberWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane,
+                                          ppd_file_t *ppd)
+    : PFSheet(nib, RecordsOf<Field>().row.objects, RecordsOf<Field>().row.windowTitleKey, pane) {
+    const WholeNumberSheet &records = RecordsOf<Field>();
+    std::tie(labelCtrl, fieldCtrl, stepperCtrl) =
+        AddWholeNumberControls<Field>(*this, nib, records);
+    AddSheetButtons(nib, records.row.objects, {}, records.row.helpFile, ppd);
 }
 
-PFOffsetStackingPagesWnd::PFOffsetStackingPagesWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane,
-                                                   ppd_file_t *ppd)
-    : PFSheet(nib, kOffsetPages.objects, kOffsetPages.windowTitleKey, pane) {
-    std::tie(OffsetStackingPagesWndSEditCtrl, OffsetStackingPagesWndEditCtrl,
-             OffsetStackingPagesWndLarrowCtrl) =
-        AddWholeNumberControls<PFOffsetStackingPagesTextEditCtrl>(*this, nib, kOffsetPages);
-    AddSheetButtons(nib, kOffsetPages.objects, {}, kOffsetPages.helpFile, ppd);
-}
-
-PFOffsetStackingUnitsWnd::PFOffsetStackingUnitsWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane,
-                                                   ppd_file_t *ppd)
-    : PFSheet(nib, kOffsetUnits.objects, kOffsetUnits.windowTitleKey, pane) {
-    std::tie(OffsetStackingUnitsWndSEditCtrl, OffsetStackingUnitsWndEditCtrl,
-             OffsetStackingUnitsWndLarrowCtrl) =
-        AddWholeNumberControls<PFOffsetStackingUnitsTextEditCtrl>(*this, nib, kOffsetUnits);
-    AddSheetButtons(nib, kOffsetUnits.objects, {}, kOffsetUnits.helpFile, ppd);
-}
+template class PFWholeNumberWnd<PFNumInSeqTextEditCtrl>;
+template class PFWholeNumberWnd<PFOffsetStackingPagesTextEditCtrl>;
+template class PFWholeNumberWnd<PFOffsetStackingUnitsTextEditCtrl>;
 
 // --- Offset stacking list ---------------------------------------------------------------------
 

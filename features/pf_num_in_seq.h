@@ -51,31 +51,14 @@ class PFNumInSeqTextEditFormatter final : public PFInchMMTextEditFormatter {
     bool IsNumberValid(std::string_view text) override;
 };
 
-class PFNumInSequenceWnd final : public PFSheet {
+// A sheet of one whole number: its label, the field and the field's stepper.
+template <class Field> class PFWholeNumberWnd final : public PFSheet {
   public:
-    PFNumInSequenceWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd);
+    PFWholeNumberWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd);
 
-    controlkit::BaseControl *NumInSequenceSTextCtrl = nullptr;
-    PFNumInSeqTextEditCtrl *NumInSequenceWindowEtxtCtrl = nullptr;
-    PFNumInSeqLittleArrowControl *NumInSequenceWindowLarrCtrl = nullptr;
-};
-
-class PFOffsetStackingPagesWnd final : public PFSheet {
-  public:
-    PFOffsetStackingPagesWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd);
-
-    controlkit::BaseControl *OffsetStackingPagesWndSEditCtrl = nullptr;
-    PFOffsetStackingPagesTextEditCtrl *OffsetStackingPagesWndEditCtrl = nullptr;
-    PFNumInSeqLittleArrowControl *OffsetStackingPagesWndLarrowCtrl = nullptr;
-};
-
-class PFOffsetStackingUnitsWnd final : public PFSheet {
-  public:
-    PFOffsetStackingUnitsWnd(ui::InterfaceFile &nib, PrintFeaturesPDE *pane, ppd_file_t *ppd);
-
-    controlkit::BaseControl *OffsetStackingUnitsWndSEditCtrl = nullptr;
-    PFOffsetStackingUnitsTextEditCtrl *OffsetStackingUnitsWndEditCtrl = nullptr;
-    PFNumInSeqLittleArrowControl *OffsetStackingUnitsWndLarrowCtrl = nullptr;
+    controlkit::BaseControl *labelCtrl = nullptr;
+    Field *fieldCtrl = nullptr;
+    PFNumInSeqLittleArrowControl *stepperCtrl = nullptr;
 };
 
 } // namespace qz::features

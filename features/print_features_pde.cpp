@@ -468,6 +468,29 @@ controlkit::PPDStaticTextCtrlExt *PrintFeaturesPDE::AddTitle(ppd_option_t *optio
     return made;
 }
 
+template <class Sheet, class... Args>
+Sheet *PrintFeaturesPDE::MakeSheet(ui::InterfaceFile *nib, ppd_file_t *ppd, Args &&...args) {
+    if (nib == nullptr)
+        return nullptr;
+    auto sheet = std::make_unique<Sheet>(*nib, this, ppd, std::forward<Args>(args)...);
+    Sheet *made = sheet.get();
+    AddSheet(std::move(sheet));
+    return made;
+}
+
+PFCheckBoxExt *PrintFeaturesPDE::AddOptionCheckBox(ppd_option_t *option,
+                                                   const controlkit::ConstraintInfo *constraint,
+                                                   const controlkit::AccessInfo *access, int row,
+                                                   int page) {
+    auto box = std::make_unique<PFCheckBoxExt>(nullptr, option->keyword, &kCheckBoxIni, constraint,
+                                               access, kCurrentUser, kCheckBoxCtrlWidth, row, page,
+                                               printFeatureGroupBox, &pfCtrlPositionData);
+    PFCheckBoxExt *made = box.get();
+    RunTimeAddNewControl(std::move(box));
+    NoteKeyword(option->keyword);
+    return made;
+}
+
 template <class Button>
 Button *PrintFeaturesPDE::AddSetupButton(ui::Button *widget, const char *titleKey, int row,
                                          int page, ControlID tag) {
@@ -680,11 +703,7 @@ void PrintFeaturesPDE::CreateCoversSepControl(ppd_file_t *ppd, int page) {
             RunTimeAddNewControl(std::move(list));
             pfSeparatorSetupBtnCtrlPtr = AddSetupButton<PFSepSetupButton>(
                 pfSeparatorSetupButton, "Setup Button Text", row, page, 0);
-            if (nib != nullptr) {
-                auto sheet = std::make_unique<PFSeparatorWnd>(*nib, this, ppd);
-                SeparatorWndPtr = sheet.get();
-                AddSheet(std::move(sheet));
-            }
+            SeparatorWndPtr = MakeSheet<PFSeparatorWnd>(nib, ppd);
         } else if (keyword == "QZIntCoverSheet" || keyword == "QZIntBackCoverSheet") {
             const bool front = keyword == "QZIntCoverSheet";
             std::optional<std::string> text;
@@ -739,46 +758,26 @@ void PrintFeaturesPDE::CreateLayoutControl(ppd_file_t *ppd, int page) {
     RunTimeAddNewControl(std::move(margin));
     pfBookletMarginSetupBtnCtrlPtr = AddSetupButton<PFBookletSetupButton>(
         pfBookletMarginSetupButton, "Setup Button Text", row, page, BookletMarginSetupBtnCtrlID);
-    if (ui::InterfaceFile *nib = GetNib()) {
-        auto sheet = std::make_unique<PFBookletMarginWnd>(*nib, this, ppd);
-        BookletMarginWndPtr = sheet.get();
-        AddSheet(std::move(sheet));
-    }
+    BookletMarginWndPtr = MakeSheet<PFBookletMarginWnd>(GetNib(), ppd);
 }
 
 void PrintFeaturesPDE::CreateAdvancedFeaturesControl(ppd_file_t *ppd, int page) {
     ui::InterfaceFile *nib = GetNib();
     int row = 0;
     if (ppd_option_t *option = ppdFindOption(ppd, "QZTabMarginShiftEx")) {
-        auto box = std::make_unique<PFCheckBoxExt>(
-            nullptr, option->keyword, &kCheckBoxIni, &kTabMarginConstraint, &kTabMarginAccess,
-            kCurrentUser, kCheckBoxCtrlWidth, row, page, printFeatureGroupBox, &pfCtrlPositionData);
-        pfTabMarginCheckBoxPtr = box.get();
-        RunTimeAddNewControl(std::move(box));
-        NoteKeyword(option->keyword);
+        pfTabMarginCheckBoxPtr =
+            AddOptionCheckBox(option, &kTabMarginConstraint, &kTabMarginAccess, row, page);
         pfTabMarginSetupBtnCtrlPtr = AddSetupButton<PFTabSetupButton>(
             pfTabMarginSetupButton, "Shift Button Text", row, page, 0);
-        if (nib != nullptr) {
-            auto sheet = std::make_unique<PFTabMarginWnd>(*nib, this, ppd);
-            TabMarginWndPtr = sheet.get();
-            AddSheet(std::move(sheet));
-        }
+        TabMarginWndPtr = MakeSheet<PFTabMarginWnd>(nib, ppd);
         ++row;
     }
     if (ppd_option_t *option = ppdFindOption(ppd, "QZTabNumberInSequence")) {
-        auto box = std::make_unique<PFCheckBoxExt>(
-            nullptr, option->keyword, &kCheckBoxIni, &kNumInSeqConstraint, &kNumInSeqAccess,
-            kCurrentUser, kCheckBoxCtrlWidth, row, page, printFeatureGroupBox, &pfCtrlPositionData);
-        pfNumInSequenceCheckBoxPtr = box.get();
-        RunTimeAddNewControl(std::move(box));
-        NoteKeyword(option->keyword);
+        pfNumInSequenceCheckBoxPtr =
+            AddOptionCheckBox(option, &kNumInSeqConstraint, &kNumInSeqAccess, row, page);
         pfNumInSequenceSetupBtnCtrlPtr = AddSetupButton<PFNumInSeqButton>(
             pfNumInSeqSetupButton, "Num In Sequence Button Text", row, page, 0);
-        if (nib != nullptr) {
-            auto sheet = std::make_unique<PFNumInSequenceWnd>(*nib, this, ppd);
-            NumberInSeqWndPtr = sheet.get();
-            AddSheet(std::move(sheet));
-        }
+        NumberInSeqWndPtr = MakeSheet<PFNumInSequenceWnd>(nib, ppd);
         ++row;
     }
     if (ppd_option_t *option = ppdFindOption(ppd, "QZJog")) {
@@ -794,14 +793,8 @@ void PrintFeaturesPDE::CreateAdvancedFeaturesControl(ppd_file_t *ppd, int page) 
         pfOffsetStackingSetupButtonPtr = AddSetupButton<PFOffsetStackingButton>(
             pfOffsetStackingSetupButton, "Offset Stacking Button Text", row, page,
             OffsetStackingSetupBtnCtrlID);
-        if (nib != nullptr) {
-            auto pages = std::make_unique<PFOffsetStackingPagesWnd>(*nib, this, ppd);
-            OffsetStackingPagesWndPtr = pages.get();
-            AddSheet(std::move(pages));
-            auto units = std::make_unique<PFOffsetStackingUnitsWnd>(*nib, this, ppd);
-            OffsetStackingUnitsWndPtr = units.get();
-            AddSheet(std::move(units));
-        }
+        OffsetStackingPagesWndPtr = MakeSheet<PFOffsetStackingPagesWnd>(nib, ppd);
+        OffsetStackingUnitsWndPtr = MakeSheet<PFOffsetStackingUnitsWnd>(nib, ppd);
         ++row;
     }
     if (ppd_option_t *option = ppdFindOption(ppd, "QZTrimming")) {
@@ -814,26 +807,16 @@ void PrintFeaturesPDE::CreateAdvancedFeaturesControl(ppd_file_t *ppd, int page) 
                 row, page, printFeatureGroupBox, &pfCtrlPositionData);
             pfTrimmerListCtrlPtr = list.get();
             RunTimeAddNewControl(std::move(list));
+            NoteKeyword(option->keyword);
         } else {
-            auto box = std::make_unique<PFCheckBoxExt>(nullptr, option->keyword, &kCheckBoxIni,
-                                                       &kTrimmerConstraint, &kTrimmerSwitchAccess,
-                                                       kCurrentUser, kCheckBoxCtrlWidth, row, page,
-                                                       printFeatureGroupBox, &pfCtrlPositionData);
-            pfTrimmerCheckBoxPtr = box.get();
-            RunTimeAddNewControl(std::move(box));
+            pfTrimmerCheckBoxPtr =
+                AddOptionCheckBox(option, &kTrimmerConstraint, &kTrimmerSwitchAccess, row, page);
         }
-        NoteKeyword(option->keyword);
         pfTrimmerSetupBtnCtrlPtr = AddSetupButton<PFTrimmerSetupButton>(
             pfTrimmerSetupButton, "Shift Button Text", row, page, 0);
-        if (nib != nullptr) {
-            platform::PDEPlugInCallback *host = GetCurrentPDECallbackObj();
-            auto trimmer = std::make_unique<PFTrimmerWnd>(*nib, this, ppd, host);
-            TrimmerWndPtr = trimmer.get();
-            AddSheet(std::move(trimmer));
-            auto topLower = std::make_unique<PFTrimmerTopLowerWnd>(*nib, this, ppd, host);
-            TrimmerTopLowerWndPtr = topLower.get();
-            AddSheet(std::move(topLower));
-        }
+        platform::PDEPlugInCallback *host = GetCurrentPDECallbackObj();
+        TrimmerWndPtr = MakeSheet<PFTrimmerWnd>(nib, ppd, host);
+        TrimmerTopLowerWndPtr = MakeSheet<PFTrimmerTopLowerWnd>(nib, ppd, host);
     }
 }
 

@@ -140,6 +140,13 @@ class PrintFeaturesPDE final : public controlkit::BasePrintPanel {
     Button *AddSetupButton(ui::Button *widget, const char *titleKey, int row, int page,
                            controlkit::ControlID tag);
     void AddSheet(std::unique_ptr<PFSheet> sheet);
+    // A sheet from the interface file, added to the pane's sheets; none without the file.
+    template <class Sheet, class... Args>
+    Sheet *MakeSheet(ui::InterfaceFile *nib, ppd_file_t *ppd, Args &&...args);
+    // A check box row of the PPD option on a page, noted as shown.
+    PFCheckBoxExt *AddOptionCheckBox(ppd_option_t *option,
+                                     const controlkit::ConstraintInfo *constraint,
+                                     const controlkit::AccessInfo *access, int row, int page);
     void NoteKeyword(const char *keyword);
     void ApplyStringsTable();
     [[nodiscard]] ppd_file_t *HostPPD() const;

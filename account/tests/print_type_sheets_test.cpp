@@ -134,8 +134,8 @@ struct FieldCase {
     int item;     // print type list item of the sheet
     int tag;      // the field
     Entry entry;
-    const char *text;
-    const char *shown;   // the field's text afterwards
+    std::string text;
+    std::string shown;   // the field's text afterwards
     bool refused;        // a keystroke or the paste was refused with a beep
     const char *message; // none: OK closes the sheet; else the alert OK shows
 };
@@ -144,29 +144,31 @@ void PrintTo(const FieldCase &c, std::ostream *out) {
     *out << c.name;
 }
 
-const std::string k24(24, 'a');
-const std::string k25(25, 'a');
+std::string Times(std::string_view piece, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += piece;
+    return text;
+}
+
+const std::string kYama = "\xE5\xB1\xB1"; // a kanji
+const std::string kYen = "\xC2\xA5";
+// Nine half-width katakana.
+const std::string kKana = "\xEF\xBD\xB1\xEF\xBD\xB2\xEF\xBD\xB3\xEF\xBD\xB4\xEF\xBD\xB5\xEF"
+                          "\xBD\xB6\xEF\xBD\xB7\xEF\xBD\xB8\xEF\xBD\xB9";
 
 const FieldCase kFieldCases[] = {
     // User name.
     {"UserBase25thCharacterRefused", kType0, 1, kSampleItem, kSampleUser, Entry::Typed,
-     "aaaaaaaaaaaaaaaaaaaaaaaaa", "aaaaaaaaaaaaaaaaaaaaaaaa", true, nullptr},
+     Times("a", 25), Times("a", 24), true, nullptr},
     {"UserBaseKanjiOnJapanese", kType0, 1, kSampleItem, kSampleUser, Entry::Typed,
      "\xE5\xB1\xB1\xE7\x94\xB0", "\xE5\xB1\xB1\xE7\x94\xB0", false, nullptr},
-    {"UserBaseKanjiRefusedOnRoman", kType0, 0, kSampleItem, kSampleUser, Entry::Typed,
-     "ab\xE5\xB1\xB1", "ab", true, nullptr},
+    {"UserBaseKanjiRefusedOnRoman", kType0, 0, kSampleItem, kSampleUser, Entry::Typed, "ab" + kYama,
+     "ab", true, nullptr},
     {"UserBaseThirteenKanjiPasteRefused", kType0, 1, kSampleItem, kSampleUser, Entry::Pasted,
-     "\xE5\xB1\xB1\xE5\xB1\xB1\xE5\xB1\xB1\xE5\xB1\xB1\xE5\xB1\xB1\xE5\xB1\xB1\xE5\xB1\xB1\xE5"
-     "\xB1\xB1\xE5\xB1\xB1\xE5\xB1\xB1\xE5\xB1\xB1\xE5\xB1\xB1\xE5\xB1\xB1",
-     "", true, "Enter a user name."},
+     Times(kYama, 13), "", true, "Enter a user name."},
     {"UserYenCountsOneOnJapaneseProducts", kType0, 1, kSampleItem, kSampleUser, Entry::Pasted,
-     "\xC2\xA5\xC2\xA5\xC2\xA5\xC2\xA5\xC2\xA5\xC2\xA5\xC2\xA5\xC2\xA5\xC2\xA5\xC2\xA5\xC2\xA5"
-     "\xC2\xA5\xC2\xA5\xC2\xA5\xC2\xA5\xC2\xA5\xC2\xA5\xC2\xA5\xC2\xA5\xC2\xA5\xC2\xA5\xC2\xA5"
-     "\xC2\xA5\xC2\xA5",
-     "\xC2\xA5\xC2\xA5\xC2\xA5\xC2\xA5\xC2\xA5\xC2\xA5\xC2\xA5\xC2\xA5\xC2\xA5\xC2\xA5\xC2\xA5"
-     "\xC2\xA5\xC2\xA5\xC2\xA5\xC2\xA5\xC2\xA5\xC2\xA5\xC2\xA5\xC2\xA5\xC2\xA5\xC2\xA5\xC2\xA5"
-     "\xC2\xA5\xC2\xA5",
-     false, nullptr},
+     Times(kYen, 24), Times(kYen, 24), false, nullptr},
     {"UserThreeSpacesFailOnOK", kType0, 1, kSampleItem, kSampleUser, Entry::Typed, "   ", "   ",
      false,
      "The user name can have up to 24 characters (12 full-width) and cannot be only spaces."},
@@ -176,20 +178,16 @@ const FieldCase kFieldCases[] = {
      "", "", false, "Enter a user name."},
     {"UserType2EmptyMessage", kType2, 1, kSampleItem, kSampleUser, Entry::Typed, "", "", false,
      "Enter a user name of up to 8 characters."},
-    {"UserType2HalfWidthKatakanaAccepted", kType2, 1, kSampleItem, kSampleUser, Entry::Typed,
-     "\xEF\xBD\xB1\xEF\xBD\xB2\xEF\xBD\xB3\xEF\xBD\xB4\xEF\xBD\xB5\xEF\xBD\xB6\xEF\xBD\xB7\xEF"
-     "\xBD\xB8\xEF\xBD\xB9",
-     "\xEF\xBD\xB1\xEF\xBD\xB2\xEF\xBD\xB3\xEF\xBD\xB4\xEF\xBD\xB5\xEF\xBD\xB6\xEF\xBD\xB7\xEF"
-     "\xBD\xB8",
-     true, nullptr},
+    {"UserType2HalfWidthKatakanaAccepted", kType2, 1, kSampleItem, kSampleUser, Entry::Typed, kKana,
+     kKana.substr(0, 24), true, nullptr},
     {"UserType2FullWidthKatakanaRefused", kType2, 1, kSampleItem, kSampleUser, Entry::Typed,
      "a\xE3\x82\xA2", "a", true, nullptr},
     {"UserType2KatakanaRefusedOnRoman", kType2, 0, kSampleItem, kSampleUser, Entry::Typed,
      "a\xEF\xBD\xB1", "a", true, nullptr},
     {"UserVermollLatin1EightCharacters", kVermoll, 0, kSampleItem, kSampleUser, Entry::Typed,
      "M\xC3\xBCller-Lu", "M\xC3\xBCller-L", true, nullptr},
-    {"UserVermollKanjiRefused", kVermoll, 1, kSampleItem, kSampleUser, Entry::Typed,
-     "a\xE5\xB1\xB1", "a", true, nullptr},
+    {"UserVermollKanjiRefused", kVermoll, 1, kSampleItem, kSampleUser, Entry::Typed, "a" + kYama,
+     "a", true, nullptr},
     // Document name (enter-name mode is the default of product types 2 and 4).
     {"DocumentType2IgnoresTheEncoding", kType2, 0, kSampleItem, kSampleDocName, Entry::Typed,
      "\xEF\xBD\xB1"
