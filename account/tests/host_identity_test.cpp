@@ -18,6 +18,7 @@ std::string deviceForm(const char *address) {
 struct AddressCase {
     const char *address;
     const char *expected;
+    friend void PrintTo(const AddressCase &c, std::ostream *os) { *os << c.address; }
 };
 
 class DeviceAddressForm : public ::testing::TestWithParam<AddressCase> {};
@@ -100,6 +101,7 @@ struct FilterCase {
     const char *name;
     std::string text;
     std::string expected;
+    friend void PrintTo(const FilterCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class ComputerNameFilter : public ::testing::TestWithParam<FilterCase> {};
@@ -178,6 +180,7 @@ struct IdentityCase {
     const char *name;
     std::vector<platform::InterfaceAddress> addresses;
     std::optional<std::string> expectedAddress; // nullopt: no key
+    friend void PrintTo(const IdentityCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class HostIdentity : public ::testing::TestWithParam<IdentityCase> {};

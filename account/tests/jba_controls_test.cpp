@@ -20,6 +20,9 @@ struct PageCase {
     const char *fileKey;
     const char *helpKey;
     const char *page;
+    friend void PrintTo(const PageCase &c, std::ostream *os) {
+        *os << c.fileKey << "/" << c.helpKey;
+    }
 };
 
 class JBAHelpPage : public ::testing::TestWithParam<PageCase> {};

@@ -48,6 +48,7 @@ struct ControlsCase {
     bool infoShown;    // the information list and its label are visible
     bool infoCreated;  // the information controls exist
     bool labelCreated; // the information label got its text
+    friend void PrintTo(const ControlsCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class JBAPaneControls : public JBAPaneThroughHost,
@@ -109,6 +110,7 @@ struct CaseRow {
     const char *defaultChoice;
     const char *lastChoice;
     int cases[3]; // for information settings 1, 2 and 3
+    friend void PrintTo(const CaseRow &c, std::ostream *os) { *os << c.name; }
 };
 
 class JBAInfoSetCase : public JBAPaneThroughHost, public ::testing::WithParamInterface<CaseRow> {};
@@ -175,6 +177,7 @@ struct ModeRow {
     bool admin;
     bool beforeLion;
     bool enabled;
+    friend void PrintTo(const ModeRow &c, std::ostream *os) { *os << c.name; }
 };
 
 class JBAModeList : public JBAPaneThroughHost, public ::testing::WithParamInterface<ModeRow> {};
@@ -245,6 +248,7 @@ struct PrintRow {
     std::string lines;
     const char *info; // nullptr: no key
     const char *infoCase;
+    friend void PrintTo(const PrintRow &c, std::ostream *os) { *os << c.name; }
 };
 
 class JBAPrintToPrinter : public JBAPaneThroughHost,

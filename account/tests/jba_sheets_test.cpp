@@ -147,6 +147,7 @@ struct OwnerRow {
     bool loginName;  // the mode-1 sheet's source list left at "JBA Login Name"
     // Expected owner ("<login>" for the login name), password, domain, account, storage.
     const char *joau, *joep, *joad, *daid, *acid, *acep;
+    friend void PrintTo(const OwnerRow &c, std::ostream *os) { *os << c.name; }
 };
 
 class JBAOwnerSelection : public JBASheets, public ::testing::WithParamInterface<OwnerRow> {};
@@ -464,6 +465,7 @@ struct ValidationRow {
     int tag;
     std::string value;
     const char *alert; // nullptr: accepted
+    friend void PrintTo(const ValidationRow &c, std::ostream *os) { *os << c.name; }
 };
 
 class JBAValidation : public JBASheets, public ::testing::WithParamInterface<ValidationRow> {};
@@ -587,6 +589,7 @@ struct DisabledRow {
     const char *name;
     std::string lines;
     bool enterAtPrintTime;
+    friend void PrintTo(const DisabledRow &c, std::ostream *os) { *os << c.name; }
 };
 
 class JBADisabledFields : public JBASheets, public ::testing::WithParamInterface<DisabledRow> {};

@@ -82,6 +82,7 @@ struct AdminCase {
     bool fileNamesTheTestGroup; // else the file names no group: lpadmin
     Who who;
     bool administrator;
+    friend void PrintTo(const AdminCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class AdministratorGroup : public testing::TestWithParam<AdminCase> {

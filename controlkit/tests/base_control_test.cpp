@@ -205,6 +205,7 @@ struct TicketCase {
     const char *name;
     const char *value;
     const char *written;
+    friend void PrintTo(const TicketCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class PlainTicket : public testing::TestWithParam<TicketCase> {};

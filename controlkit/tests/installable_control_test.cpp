@@ -22,6 +22,7 @@ struct InstallableCase {
     const char *marked;
     int answer;
     bool storageEnabled;
+    friend void PrintTo(const InstallableCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class Installable : public testing::TestWithParam<InstallableCase> {};

@@ -37,6 +37,7 @@ struct DecodeCase {
     const char *name;
     const char *text;
     int length;
+    friend void PrintTo(const DecodeCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class Decode : public testing::TestWithParam<DecodeCase> {};

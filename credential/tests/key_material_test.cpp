@@ -16,6 +16,7 @@ struct SettingsCase {
     std::string text; // empty: no file at all
     std::string problem;
     std::string badValue; // must not appear in the message
+    friend void PrintTo(const SettingsCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class SettingsFile : public testing::TestWithParam<SettingsCase> {};

@@ -133,6 +133,7 @@ struct CapacityCase {
     std::size_t valueLength;
     std::size_t capacity;
     bool fits;
+    friend void PrintTo(const CapacityCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class Capacity : public testing::TestWithParam<CapacityCase> {};
@@ -214,6 +215,7 @@ struct TextCase {
     const char *name;
     std::string value;
     bool opens;
+    friend void PrintTo(const TextCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class TextOpening : public testing::TestWithParam<TextCase> {};

@@ -136,6 +136,7 @@ struct OfferCase {
     std::size_t keyCount;
     const char *first;
     const char *last;
+    friend void PrintTo(const OfferCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class OfferTest : public FeaturesTest, public ::testing::WithParamInterface<OfferCase> {};
@@ -425,6 +426,7 @@ struct CacheCase {
     const char *ppd;
     bool foldGreyed;  // the cache file forbids ZFold with yellow paper
     bool punchGreyed; // the PPD forbids punching tab paper
+    friend void PrintTo(const CacheCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class CacheTest : public FeaturesTest, public ::testing::WithParamInterface<CacheCase> {};

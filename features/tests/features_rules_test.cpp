@@ -154,6 +154,7 @@ struct ConditionCase {
     Value watermark;                  // WMARKNameTicket
     const char *olderSystemPrintType; // the per-printer preference; set: an older system
     std::set<std::string> disabled;
+    friend void PrintTo(const ConditionCase &c, std::ostream *os) { *os << c.name; }
 };
 
 const std::set<std::string> kMailboxRows = {"MediaType",
@@ -296,6 +297,7 @@ struct InterposerCase {
     const char *name;
     Value interposer;
     bool coilGreyed;
+    friend void PrintTo(const InterposerCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class InterposerTest : public RulesTest, public ::testing::WithParamInterface<InterposerCase> {};

@@ -412,6 +412,7 @@ struct OffsetCase {
     const char *ticket;     // setting names
     const char *stepperTicket;
     const char *summary;
+    friend void PrintTo(const OffsetCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class OffsetTest : public SheetsTest, public ::testing::WithParamInterface<OffsetCase> {};
@@ -699,6 +700,7 @@ struct SampleCase {
     const char *mmLabel;
     const char *okAlert; // nullptr: accepted
     const char *summary; // the cutting size's summary entry after OK
+    friend void PrintTo(const SampleCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class TrimmingSampleTest : public TrimmingTest, public ::testing::WithParamInterface<SampleCase> {};

@@ -28,6 +28,7 @@ struct ConversionCase {
     std::string input;
     std::string printer; // bytes in the printer character set
     std::string utf8;    // bytes re-encoded in UTF-8
+    friend void PrintTo(const ConversionCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class Conversion : public testing::TestWithParam<ConversionCase> {};
@@ -65,6 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct InvalidCase {
     const char *name;
     std::string bytes;
+    friend void PrintTo(const InvalidCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class InvalidUTF8 : public testing::TestWithParam<InvalidCase> {};
@@ -111,6 +113,7 @@ struct ScaleCase {
     std::string text;
     const ValidateDataScale *scale;
     int valid;
+    friend void PrintTo(const ScaleCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class Validation : public testing::TestWithParam<ScaleCase> {};
@@ -157,6 +160,7 @@ struct OwnerCase {
     const char *name;
     std::string owner;
     std::string expected;
+    friend void PrintTo(const OwnerCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class OwnerName : public testing::TestWithParam<OwnerCase> {};
@@ -204,6 +208,7 @@ struct DocumentCase {
     std::string title;
     int productType; // 0: no product type key
     std::string std, pt, ptUTF8;
+    friend void PrintTo(const DocumentCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class DocumentNames : public JobNames, public testing::WithParamInterface<DocumentCase> {};
@@ -282,6 +287,7 @@ struct UTF8DocumentCase {
     std::string title;
     int productType;
     std::string pt, ptUTF8;
+    friend void PrintTo(const UTF8DocumentCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class UTF8DocumentNames : public JobNames, public testing::WithParamInterface<UTF8DocumentCase> {};
@@ -310,6 +316,7 @@ struct UnitLimitCase {
     std::string name;
     int productType;
     std::string expected;
+    friend void PrintTo(const UnitLimitCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class PrintTypeDocumentName : public JobNames, public testing::WithParamInterface<UnitLimitCase> {};

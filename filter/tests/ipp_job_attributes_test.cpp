@@ -60,6 +60,7 @@ struct Case {
     bool utf8Printer = false;
     std::string jobUser = "taro";
     int minimum = 4;
+    friend void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
 };
 
 Expected secure(std::string passcode, std::string user = "taro") {
@@ -207,6 +208,7 @@ struct MinimumCase {
     std::string name;
     std::string lines;
     int minimum;
+    friend void PrintTo(const MinimumCase &c, std::ostream *os) { *os << c.name; }
 };
 
 std::string passcodeOption(const std::string &keyword, const std::string &choice) {

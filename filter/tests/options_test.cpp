@@ -208,6 +208,7 @@ struct NumericFormCase {
     const char *name;
     std::string value;
     std::string stored;
+    friend void PrintTo(const NumericFormCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class NumericForm : public PrintOptions, public testing::WithParamInterface<NumericFormCase> {};
@@ -244,6 +245,7 @@ struct IntegerCase {
     const char *name;
     std::string value;
     int32_t stored;
+    friend void PrintTo(const IntegerCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class IntegerReader : public PrintOptions, public testing::WithParamInterface<IntegerCase> {};
@@ -267,6 +269,7 @@ struct NumberUpCase {
     const char *name;
     std::string options;
     std::string numberUp;
+    friend void PrintTo(const NumberUpCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class NumberUp : public PrintOptions, public testing::WithParamInterface<NumberUpCase> {};
@@ -299,6 +302,7 @@ struct PPDCase {
     std::string ppd; // empty: PPD unset
     std::string languageEncoding;
     std::string emitPageSizeDefault;
+    friend void PrintTo(const PPDCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class PPDValues : public PrintOptions, public testing::WithParamInterface<PPDCase> {};

@@ -71,6 +71,7 @@ struct DialogCase {
     DialogJobChoices choices;
     std::map<std::string, std::string> expected;
     std::vector<std::string> absent;
+    friend void PrintTo(const DialogCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class DialogJobOptions : public testing::TestWithParam<DialogCase> {};

@@ -19,6 +19,7 @@ struct EncodingCase {
     const char *lcMessages;
     const char *lang;
     int encoding;
+    friend void PrintTo(const EncodingCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class ApplicationEncoding : public ::testing::TestWithParam<EncodingCase> {

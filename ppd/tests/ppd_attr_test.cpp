@@ -55,6 +55,7 @@ struct FixCase {
     const char *manufacturer;
     const char *keyword;
     const char *expected;
+    friend void PrintTo(const FixCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class FixKeyword : public ::testing::TestWithParam<FixCase> {};

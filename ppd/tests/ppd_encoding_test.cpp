@@ -12,6 +12,7 @@ struct EncodingCase {
     const char *name;
     const char *line; // LanguageEncoding line, nullptr for none
     PPDTextEncoding expected;
+    friend void PrintTo(const EncodingCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class EncodingFromPPD : public ::testing::TestWithParam<EncodingCase> {};
@@ -51,6 +52,7 @@ struct DecodeCase {
     PPDTextEncoding encoding;
     std::string bytes;
     std::string utf8;
+    friend void PrintTo(const DecodeCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class Decode : public ::testing::TestWithParam<DecodeCase> {};

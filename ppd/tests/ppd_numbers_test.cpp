@@ -49,6 +49,7 @@ struct AttrCase {
     const char *value; // nullptr: no attribute
     int vermoll;       // GetVermollPWMiniIntValueFromPPD
     int mailboxes;     // GetMBMaxNumberFromPPD
+    friend void PrintTo(const AttrCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class AttributeNumbers : public ::testing::TestWithParam<AttrCase> {};

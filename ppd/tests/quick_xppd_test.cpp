@@ -111,6 +111,7 @@ struct ReadCase {
     const char *name;
     std::string content;
     std::vector<std::pair<std::string, x_constraints>> entries;
+    friend void PrintTo(const ReadCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class CacheReader : public ::testing::TestWithParam<ReadCase> {};

@@ -239,6 +239,7 @@ struct ConflictCase {
     const char *secondWidget;
     const char *secondChoice;
     const char *reason;
+    friend void PrintTo(const ConflictCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class OwnPageConflict : public QzprintTest, public testing::WithParamInterface<ConflictCase> {};
@@ -277,6 +278,7 @@ struct CustomSizeCase {
     const char *width;
     const char *height;
     const char *refusal; // null: printed at 720 x 1008 points
+    friend void PrintTo(const CustomSizeCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class CustomPaperSize : public QzprintTest, public testing::WithParamInterface<CustomSizeCase> {};

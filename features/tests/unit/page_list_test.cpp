@@ -23,6 +23,7 @@ struct PageListCase {
     int kind;           // 0 valid, 1 malformed, 2 too many pages
     std::string stored; // for valid lists
     std::string shown;
+    friend void PrintTo(const PageListCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class PageListTest : public ::testing::TestWithParam<PageListCase> {

@@ -72,6 +72,7 @@ struct TextCase {
     Member member;
     const char *text;
     bool valid;
+    friend void PrintTo(const TextCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class TextRule : public ::testing::TestWithParam<TextCase> {};
@@ -123,6 +124,7 @@ struct ConversionCase {
     std::int32_t (*convert)(std::string_view);
     const char *text;
     std::int32_t steps;
+    friend void PrintTo(const ConversionCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class Conversion : public ::testing::TestWithParam<ConversionCase> {};

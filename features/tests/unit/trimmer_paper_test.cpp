@@ -38,6 +38,7 @@ struct LengthCase {
     PaperLengths expected;
     QuantityRange cutting;
     QuantityRange height;
+    friend void PrintTo(const LengthCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class PaperLengthTest : public ::testing::TestWithParam<LengthCase> {};
