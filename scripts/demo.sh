@@ -16,12 +16,21 @@ done
 if [ "$(id -u)" -ne 0 ]; then
   exec sudo --preserve-env=DISPLAY,XAUTHORITY,WAYLAND_DISPLAY,XDG_RUNTIME_DIR bash "$0" "$@"
 fi
-bash "$top/scripts/setup.sh"
+# Only what the demo builds and runs: the dialog's packages with --dialog, no test tools.
+sets=(demo)
+qt=OFF
+if [ "$dialog" -eq 1 ]; then
+  sets+=(dialog)
+  qt=ON
+fi
+bash "$top/scripts/setup.sh" "${sets[@]}"
 
 echo "== build"
-cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$top/build" -j "$(nproc)" --target QZACMMCFilter >/dev/null
-filter="$top/build/filter/QZACMMCFilter"
+build="$top/build-demo"
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_TESTS=OFF -DQZ_BENCH=OFF \
+  -DQZ_QT=$qt >/dev/null
+cmake --build "$build" -j "$(nproc)" --target QZACMMCFilter >/dev/null
+filter="$build/filter/QZACMMCFilter"
 
 work=$(mktemp -d /tmp/qz-demo-XXXXXX)
 cupsd_dir="$work/cups"
@@ -109,7 +118,7 @@ if [ "$dialog" -eq 1 ]; then
   if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     echo "   no display: skipped (run it from a desktop session)"
   else
-    cmake --build "$top/build" -j "$(nproc)" --target qzprint qz_features_module \
+    cmake --build "$build" -j "$(nproc)" --target qzprint qz_features_module \
       qz_account_module >/dev/null
     bash "$top/scripts/private_cupsd.sh" queue "$cupsd_dir" qzfeatures \
       "$top/resources/ppd/qz-office-c75f.ppd" 2>/dev/null
@@ -118,8 +127,8 @@ if [ "$dialog" -eq 1 ]; then
     echo "   queues qzdemo, qzfeatures (Features pane) and qzaccount (Print Type and accounting)"
     rm -f "$cupsd_dir/out/"*.prn
     CUPS_SERVER="$cupsd_dir/cups.sock" \
-      QZ_PLUGIN_PATH="$top/build/features/Features.plugin:$top/build/account/Account.plugin" \
-      "$top/build/qzprint/qzprint" -P qzfeatures "$work/sample.pdf" || echo "   cancelled"
+      QZ_PLUGIN_PATH="$build/features/Features.plugin:$build/account/Account.plugin" \
+      "$build/qzprint/qzprint" -P qzfeatures "$work/sample.pdf" || echo "   cancelled"
     for queue in qzdemo qzfeatures qzaccount; do
       bash "$top/scripts/private_cupsd.sh" wait "$cupsd_dir" "$queue" 120
       if [ -s "$cupsd_dir/out/$queue.prn" ]; then
