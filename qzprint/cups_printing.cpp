@@ -332,7 +332,7 @@ FetchedPPD &FetchedPPD::operator=(FetchedPPD &&other) noexcept {
     return *this;
 }
 
-FetchedPPD FetchPPD(const std::string &queue, std::string &error) {
+FetchedPPD FetchPPD(const std::string &queue, std::string &error, bool *none) {
     time_t modified = 0;
     char buffer[1024] = "";
     const http_status_t status =
@@ -341,6 +341,8 @@ FetchedPPD FetchPPD(const std::string &queue, std::string &error) {
         return FetchedPPD(buffer);
     if (buffer[0] != '\0')
         std::remove(buffer);
+    if (none)
+        *none = status == HTTP_STATUS_NOT_FOUND;
     if (status == HTTP_STATUS_NOT_FOUND)
         error = text(QT_TRANSLATE_NOOP("qz::qzprint::Cups", "%1 has no PPD"), queue);
     else

@@ -81,9 +81,10 @@ class FetchedPPD {
     std::filesystem::path path_;
 };
 
-// The queue's PPD; an empty path with `error` set when the queue has none or the scheduler
-// cannot give it.
-[[nodiscard]] FetchedPPD FetchPPD(const std::string &queue, std::string &error);
+// The queue's PPD; an empty path with `error` set when the queue has none (`none` set then) or
+// the scheduler cannot give it.
+[[nodiscard]] FetchedPPD FetchPPD(const std::string &queue, std::string &error,
+                                  bool *none = nullptr);
 
 // A document about to be printed: readable and not empty, else false with `error` naming it.
 [[nodiscard]] bool CheckDocument(const std::filesystem::path &file, std::string &error);

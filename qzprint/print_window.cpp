@@ -44,17 +44,26 @@ namespace ui = platform::ui;
 const std::set<std::string, std::less<>> kOwnRowKeywords = {
     "PageSize", "PageRegion", "ImageableArea", "PaperDimension", "Duplex", "Collate"};
 
-// Paper sizes offered for a queue without a PPD: CUPS media names and their texts.
+// Paper sizes offered for a queue without a PPD when CUPS tells none: CUPS media names, the
+// PWG names a printer gives for them, and their texts.
 struct PlainSize {
     const char *media;
+    const char *pwg;
     const char *text;
+    bool offered; // in the list of a queue that tells no sizes
 };
 const PlainSize kPlainSizes[] = {
-    {"A4", QT_TRANSLATE_NOOP("qz::qzprint::PrintWindow", "A4")},
-    {"Letter", QT_TRANSLATE_NOOP("qz::qzprint::PrintWindow", "Letter")},
-    {"Legal", QT_TRANSLATE_NOOP("qz::qzprint::PrintWindow", "Legal")},
-    {"A3", QT_TRANSLATE_NOOP("qz::qzprint::PrintWindow", "A3")},
-    {"A5", QT_TRANSLATE_NOOP("qz::qzprint::PrintWindow", "A5")},
+    {"A4", "iso_a4_210x297mm", QT_TRANSLATE_NOOP("qz::qzprint::PrintWindow", "A4"), true},
+    {"Letter", "na_letter_8.5x11in", QT_TRANSLATE_NOOP("qz::qzprint::PrintWindow", "Letter"), true},
+    {"Legal", "na_legal_8.5x14in", QT_TRANSLATE_NOOP("qz::qzprint::PrintWindow", "Legal"), true},
+    {"A3", "iso_a3_297x420mm", QT_TRANSLATE_NOOP("qz::qzprint::PrintWindow", "A3"), true},
+    {"A5", "iso_a5_148x210mm", QT_TRANSLATE_NOOP("qz::qzprint::PrintWindow", "A5"), true},
+    {"B4", "jis_b4_257x364mm", QT_TRANSLATE_NOOP("qz::qzprint::PrintWindow", "B4 (JIS)"), false},
+    {"B5", "jis_b5_182x257mm", QT_TRANSLATE_NOOP("qz::qzprint::PrintWindow", "B5 (JIS)"), false},
+    {"Tabloid", "na_ledger_11x17in", QT_TRANSLATE_NOOP("qz::qzprint::PrintWindow", "Tabloid"),
+     false},
+    {"Executive", "na_executive_7.25x10.5in",
+     QT_TRANSLATE_NOOP("qz::qzprint::PrintWindow", "Executive"), false},
 };
 
 // Units of the custom paper size fields: the PPD's own (points) first.
@@ -464,6 +473,7 @@ void PrintWindow::loadPrinter(const std::string &queue) {
     showStatus({}, false);
 
     std::string error;
+    noPPD_ = false;
     if (!queue.empty()) {
         const QString name = fromStd(queue);
         if (const auto state = GetQueueState(queue)) {
@@ -480,8 +490,9 @@ void PrintWindow::loadPrinter(const std::string &queue) {
                 addNotice(tr("The PPD of %1 comes from the print server %2.")
                               .arg(name, fromStd(state->ppdSource)));
         }
-        ppdFile_ = FetchPPD(queue, error);
-        if (ppdFile_.path().empty())
+        // A queue without a PPD is told of with its page.
+        ppdFile_ = FetchPPD(queue, error, &noPPD_);
+        if (ppdFile_.path().empty() && !noPPD_)
             addNotice(tr("%1; only the general settings are offered.").arg(fromStd(error)));
     }
     error.clear();
@@ -682,11 +693,23 @@ void PrintWindow::buildPagePlain(const std::string &queue) {
                 return value;
         return {};
     };
-    for (const MediaChoice &media : choices.media)
-        paperSize_->addItem(fromStd(media.text), fromStd(media.name));
+    for (const MediaChoice &media : choices.media) {
+        // Our own words for the common sizes; CUPS's for the rest, else the size itself.
+        QString text = fromStd(media.text);
+        for (const PlainSize &size : kPlainSizes)
+            if (media.name == size.pwg)
+                text = tr(size.text);
+        if (text == fromStd(media.name))
+            if (const pwg_media_t *pwg = pwgMediaForPWG(media.name.c_str()))
+                text = tr("%1 × %2 mm")
+                           .arg(QLocale().toString(pwg->width / 100.0, 'f', 0),
+                                QLocale().toString(pwg->length / 100.0, 'f', 0));
+        paperSize_->addItem(text, fromStd(media.name));
+    }
     if (choices.media.empty())
         for (const PlainSize &size : kPlainSizes)
-            paperSize_->addItem(tr(size.text), QString::fromLatin1(size.media));
+            if (size.offered)
+                paperSize_->addItem(tr(size.text), QString::fromLatin1(size.media));
     for (const std::string &media : {choices.defaultMedia, savedValue("media")})
         if (const int index = paperSize_->findData(fromStd(media)); index >= 0)
             paperSize_->setCurrentIndex(index);
@@ -710,6 +733,14 @@ void PrintWindow::buildPagePlain(const std::string &queue) {
             colorMode_->setCurrentIndex(index);
     form_->setRowVisible(colorMode_, colorMode_->count() > 1);
     copies_->setMaximum(choices.maxCopies);
+    if (!noPPD_ || queue.empty())
+        return;
+    if (!choices.media.empty())
+        addNotice(tr("%1 has no PPD: the paper sizes, sides and colours are those the printer "
+                     "reports.")
+                      .arg(fromStd(queue)));
+    else
+        addNotice(tr("%1 has no PPD: only the general settings are offered.").arg(fromStd(queue)));
 }
 
 std::vector<std::pair<std::string, std::string>> PrintWindow::ownOptions() const {

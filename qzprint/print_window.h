@@ -150,6 +150,7 @@ class PrintWindow final : public QDialog {
     QComboBox *paperSize_ = nullptr;
     QComboBox *colorMode_ = nullptr;
     std::vector<std::pair<std::string, std::string>> saved_; // the queue's saved defaults
+    bool noPPD_ = false;                                     // the queue has none at all
     QFormLayout *form_ = nullptr;
     QDoubleSpinBox *customWidth_ = nullptr;
     QDoubleSpinBox *customHeight_ = nullptr;

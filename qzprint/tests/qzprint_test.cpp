@@ -573,6 +573,7 @@ TEST_F(QzprintTest, ARefusedPPDGivesTheGeneralPageAndPrints) {
         << notices().toStdString();
     EXPECT_FALSE(notices().contains("/tmp/")) << "not the name of the temporary copy";
     EXPECT_FALSE(notices().contains("comes from")) << "this machine's scheduler";
+    EXPECT_FALSE(notices().contains("has no PPD")) << notices().toStdString();
     EXPECT_EQ(window_->printDialog()->host().ppdFile(), nullptr);
     EXPECT_GT(child<QComboBox>("paperSize")->count(), 0);
     click(child<QPushButton>("print"));
@@ -585,8 +586,11 @@ TEST_F(QzprintTest, AQueueWithoutPPDOffersWhatThePrinterBehindItTakes) {
     open("shared", {});
     EXPECT_EQ(window_->printDialog()->host().ppdFile(), nullptr);
     auto *paper = child<QComboBox>("paperSize");
-    EXPECT_GE(paper->findData("iso_a5_148x210mm"), 0);
-    EXPECT_GE(paper->findData("na_letter_8.5x11in"), 0);
+    EXPECT_EQ(paper->itemText(paper->findData("iso_a5_148x210mm")), "A5");
+    EXPECT_EQ(paper->itemText(paper->findData("na_letter_8.5x11in")), "Letter");
+    EXPECT_TRUE(notices().contains("shared has no PPD: the paper sizes, sides and colours are "
+                                   "those the printer reports."))
+        << notices().toStdString();
     auto *color = child<QComboBox>("colorMode");
     ASSERT_TRUE(color->isVisible()) << "the printer offers colour and black and white";
     choose(paper, "iso_a5_148x210mm");

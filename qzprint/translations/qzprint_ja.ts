@@ -356,6 +356,34 @@
         <source>It is a secure print job: it waits at the printer until you type your PIN there.</source>
         <translation>セキュアプリントのジョブです。プリンターで暗証番号を入力するまで、プリンターで待機します。</translation>
     </message>
+    <message>
+        <source>B4 (JIS)</source>
+        <translation>B4（JIS）</translation>
+    </message>
+    <message>
+        <source>B5 (JIS)</source>
+        <translation>B5（JIS）</translation>
+    </message>
+    <message>
+        <source>Tabloid</source>
+        <translation>タブロイド</translation>
+    </message>
+    <message>
+        <source>Executive</source>
+        <translation>エグゼクティブ</translation>
+    </message>
+    <message>
+        <source>%1 × %2 mm</source>
+        <translation>%1 × %2 mm</translation>
+    </message>
+    <message>
+        <source>%1 has no PPD: the paper sizes, sides and colours are those the printer reports.</source>
+        <translation>%1 には PPD がありません。用紙サイズ、両面印刷、カラーはプリンターが報告するものです。</translation>
+    </message>
+    <message>
+        <source>%1 has no PPD: only the general settings are offered.</source>
+        <translation>%1 には PPD がありません。基本設定のみ使用できます。</translation>
+    </message>
 </context>
 <context>
     <name>qzprint</name>
