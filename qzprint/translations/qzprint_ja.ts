@@ -270,7 +270,7 @@
     </message>
     <message>
         <source>Sent to %1: job %2.</source>
-        <translation>%1 に送信しました: ジョブ %2</translation>
+        <translation>%1 に送信しました: ジョブ %2。</translation>
     </message>
     <message>
         <source>There is no printer to save defaults for.</source>
