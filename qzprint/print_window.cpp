@@ -498,12 +498,15 @@ void PrintWindow::loadPrinter(const std::string &queue) {
     error.clear();
     auto host = host::PrintDialogHost::create(queue, ppdFile_.path(), error);
     if (!host) {
-        // The reason without the name of our temporary copy.
-        const std::string copy = ppdFile_.path().string() + ": ";
-        if (error.starts_with(copy))
-            error.erase(0, copy.size());
+        // libcups's reason (in the user's language) and where, without the name of our
+        // temporary copy.
+        int line = 0;
+        const ppd_status_t status = ppdLastError(&line);
+        const QString reason =
+            status != PPD_OK ? tr("%1, line %2").arg(ppdText(ppdErrorString(status))).arg(line)
+                             : fromStd(error);
         addNotice(tr("The PPD of %1 cannot be read (%2); only the general settings are offered.")
-                      .arg(fromStd(queue), fromStd(error)));
+                      .arg(fromStd(queue), reason));
         ppdFile_ = FetchedPPD();
         host = host::PrintDialogHost::create(queue, {}, error);
     }

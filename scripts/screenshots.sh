@@ -52,7 +52,7 @@ STATES=(
   "dialog-driverless open main shared report"
   "dialog-refused-ppd open tcp unreadable report"
   "dialog-progress progress main plain large"
-  "dialog-secure secure main account-c40 report"
+  "dialog-secure secure main office-c75f report"
 )
 if [ "$(id -u)" -eq 0 ]; then
   work=$(mktemp -d /tmp/qz-shots-XXXXXX)

@@ -569,7 +569,8 @@ TEST_F(QzprintTest, ASchedulerWithoutPrintersSaysToAddOne) {
 
 TEST_F(QzprintTest, ARefusedPPDGivesTheGeneralPageAndPrints) {
     open("unreadable", {QZ_FEATURES_BUNDLE});
-    EXPECT_TRUE(notices().contains("The PPD of unreadable cannot be read ("))
+    EXPECT_TRUE(notices().contains("The PPD of unreadable cannot be read (Missing asterisk in "
+                                   "column 1, line 2); only the general settings are offered."))
         << notices().toStdString();
     EXPECT_FALSE(notices().contains("/tmp/")) << "not the name of the temporary copy";
     EXPECT_FALSE(notices().contains("comes from")) << "this machine's scheduler";

@@ -384,6 +384,10 @@
         <source>%1 has no PPD: only the general settings are offered.</source>
         <translation>%1 には PPD がありません。基本設定のみ使用できます。</translation>
     </message>
+    <message>
+        <source>%1, line %2</source>
+        <translation>%2 行目: %1</translation>
+    </message>
 </context>
 <context>
     <name>qzprint</name>
