@@ -206,6 +206,8 @@ PrintWindow::PrintWindow(PrintWindowSetup setup, QWidget *parent)
     notices_ = new QLabel;
     notices_->setObjectName("notices");
     notices_->setWordWrap(true);
+    // Servers, printers and PPDs write some of these words: never markup.
+    notices_->setTextFormat(Qt::PlainText);
     notices_->setStyleSheet("color: #9a5b00;");
     notices_->hide();
     top->addWidget(notices_);
@@ -299,6 +301,7 @@ PrintWindow::PrintWindow(PrintWindowSetup setup, QWidget *parent)
     status_ = new QLabel;
     status_->setObjectName("status");
     status_->setWordWrap(true);
+    status_->setTextFormat(Qt::PlainText);
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     top->addWidget(status_);
     progress_ = new QProgressBar;

@@ -154,7 +154,8 @@ class QzprintTest : public testing::Test {
         for (const char *queue : {"stopped", "rejecting"})
             ASSERT_EQ(
                 runProgram({"lpadmin", "-h", sock, "-p", queue, "-E", "-v", "file:/dev/null"}), 0);
-        ASSERT_EQ(runProgram({"cupsdisable", "-h", sock, "-r", "Out of toner", "stopped"}), 0);
+        ASSERT_EQ(runProgram({"cupsdisable", "-h", sock, "-r", "Out of <b>toner</b>", "stopped"}),
+                  0);
         ASSERT_EQ(runProgram({"cupsreject", "-h", sock, "-r", "Closed for repairs", "rejecting"}),
                   0);
         // lpadmin takes only PPDs libcups reads; a server can hand out any file, as this one
@@ -497,6 +498,8 @@ TEST_P(WhatTheWindowSays, WhenItOpens) {
     for (const char *text : c.said)
         EXPECT_TRUE(said.contains(QString::fromUtf8(text).replace("PORT", QString::number(port_))))
             << "missing \"" << text << "\" in: " << said.toStdString();
+    // What a server says is shown as it stands, never as markup.
+    EXPECT_EQ(child<QLabel>("notices")->textFormat(), Qt::PlainText);
     EXPECT_EQ(child<QPushButton>("print")->isEnabled(), c.printEnabled);
     EXPECT_EQ(window_->currentQueue().toStdString(), c.chosen);
     if (!c.printEnabled) {
@@ -529,7 +532,7 @@ INSTANTIATE_TEST_SUITE_P(
         OpeningCase{"StoppedQueue",
                     nullptr,
                     "stopped",
-                    {"stopped is stopped: Out of toner"},
+                    {"stopped is stopped: Out of <b>toner</b>"},
                     true,
                     "stopped"},
         OpeningCase{"RejectingQueue",
