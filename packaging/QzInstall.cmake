@@ -11,14 +11,14 @@
 # folder (Info.json, Resources/) go to ${QZ_INSTALL_PLUGINDIR}/<name>.plugin/.
 #
 # A folder that builds a program of the print dialog installs it with
-#   qz_install_dialog_program(<target> [DESKTOP_FILE <file>] [MANPAGE <file.1>])
-# into bin/ (component qzdriver-dialog), its .desktop file into share/applications/ and its
+#   qz_install_dialog_program(<target> [DESKTOP_FILE <file>...] [MANPAGE <file.1>])
+# into bin/ (component qzdriver-dialog), its .desktop files into share/applications/ and its
 # manual page (which Debian asks of every program) into share/man/man1/.
 #
 # Both point the installed file at the platform library in its private folder (RPATH). A
 # `Features` or `Account` bundle module, or a `qzprint` program, whose folder does not call
 # these is found and installed when the packaging is set up (packaging/CMakeLists.txt), with
-# qzprint.desktop and qzprint.1 from the program's source folder when they are there.
+# qzprint*.desktop and qzprint.1 from the program's source folder when they are there.
 include_guard(GLOBAL)
 include(GNUInstallDirs)
 
@@ -72,7 +72,7 @@ function(qz_install_plugin_bundle target)
 endfunction()
 
 function(qz_install_dialog_program target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "DESKTOP_FILE;MANPAGE" "")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "MANPAGE" "DESKTOP_FILE")
   get_property(done GLOBAL PROPERTY QZ_INSTALLED_PARTS)
   if(target IN_LIST done)
     return()

@@ -22,9 +22,36 @@
 #include <memory>
 #include <system_error>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <strings.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace qz::qzprint {
 
 namespace {
+
+// The port CUPS uses unless told otherwise; a server on it is named without one.
+constexpr int kStandardPort = 631;
+// How long the dialog waits for a server or printer that may be gone.
+constexpr int kConnectMilliseconds = 5000;
+// A printer may list many sizes; more than this is not a list anyone chooses from.
+constexpr int kMostMediaShown = 500;
+
+struct DestDeleter {
+    void operator()(cups_dest_t *dest) const { cupsFreeDests(1, dest); }
+};
+using DestPointer = std::unique_ptr<cups_dest_t, DestDeleter>;
+
+struct DinfoDeleter {
+    void operator()(cups_dinfo_t *info) const { cupsFreeDestInfo(info); }
+};
+
+struct HttpDeleter {
+    void operator()(http_t *http) const { httpClose(http); }
+};
+using HttpPointer = std::unique_ptr<http_t, HttpDeleter>;
 
 struct DestsDeleter {
     int count = 0;
@@ -81,12 +108,67 @@ std::string decodeNumericForm(std::string_view value) {
 
 } // namespace
 
-std::vector<Destination> ListDestinations(std::string &error) {
+std::string ServerName() {
+    const std::string server = cupsServer();
+    if (server.starts_with('/') || ippPort() == kStandardPort)
+        return server;
+    return server + ":" + std::to_string(ippPort());
+}
+
+std::string ServerUnreachableReason() {
+    const std::string port = std::to_string(ippPort());
+    http_addrlist_t *addresses = httpAddrGetList(cupsServer(), AF_UNSPEC, port.c_str());
+    if (addresses == nullptr) {
+        const char *why = cupsLastErrorString();
+        return why && *why ? why : std::strerror(EHOSTUNREACH);
+    }
+    std::string reason;
+    for (http_addrlist_t *a = addresses; a != nullptr; a = a->next) {
+        const int fd = socket(httpAddrFamily(&a->addr), SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) {
+            reason = std::strerror(errno);
+            continue;
+        }
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+        int failure = 0;
+        if (connect(fd, &a->addr.addr, static_cast<socklen_t>(httpAddrLength(&a->addr))) != 0) {
+            failure = errno;
+            if (failure == EINPROGRESS) {
+                pollfd wait{fd, POLLOUT, 0};
+                failure = ETIMEDOUT;
+                if (poll(&wait, 1, kConnectMilliseconds) == 1) {
+                    socklen_t size = sizeof failure;
+                    getsockopt(fd, SOL_SOCKET, SO_ERROR, &failure, &size);
+                }
+            }
+        }
+        close(fd);
+        if (failure == 0) {
+            reason.clear();
+            break;
+        }
+        reason = std::strerror(failure);
+    }
+    httpAddrFreeList(addresses);
+    return reason;
+}
+
+std::vector<Destination> ListDestinations(std::string &error, bool *unreachable) {
     cups_dest_t *dests = nullptr;
     const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
     std::unique_ptr<cups_dest_t, DestsDeleter> owner(dests, DestsDeleter{count});
     std::vector<Destination> out;
-    if (count == 0 && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    // A scheduler without queues answers "not found".
+    if (count == 0 && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE &&
+        cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND) {
+        if (cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE) {
+            if (unreachable)
+                *unreachable = true;
+            error = ServerUnreachableReason();
+            if (error.empty())
+                error = cupsLastErrorString();
+            return out;
+        }
         error = lastError(text(QT_TRANSLATE_NOOP("qz::qzprint::Cups", "Cannot list the printers")));
         return out;
     }
@@ -97,6 +179,141 @@ std::vector<Destination> ListDestinations(std::string &error) {
         out.push_back({dests[i].name, info ? info : "", dests[i].is_default != 0});
     }
     std::stable_partition(out.begin(), out.end(), [](const Destination &d) { return d.isDefault; });
+    return out;
+}
+
+namespace {
+
+bool isThisMachine(const std::string &host) {
+    if (host.starts_with('/'))
+        return true;
+    char local[256] = "";
+    httpGetHostname(nullptr, local, sizeof local);
+    return strcasecmp(host.c_str(), "localhost") == 0 || host == "127.0.0.1" || host == "::1" ||
+           host == "[::1]" || strcasecmp(host.c_str(), local) == 0;
+}
+
+// Where libcups fetches a queue's PPD from: the server it talks to, or the host the queue's
+// own URI names when that is another one. Empty when it is this machine's scheduler.
+std::string ppdSource(const char *uriSupported) {
+    std::string host = cupsServer();
+    int port = ippPort();
+    char scheme[32], user[256], uriHost[256], resource[1024];
+    int uriPort = 0;
+    if (uriSupported &&
+        httpSeparateURI(HTTP_URI_CODING_ALL, uriSupported, scheme, sizeof scheme, user, sizeof user,
+                        uriHost, sizeof uriHost, &uriPort, resource,
+                        sizeof resource) >= HTTP_URI_STATUS_OK &&
+        !isThisMachine(uriHost)) {
+        host = uriHost;
+        port = uriPort;
+    }
+    if (host.starts_with('/') || (isThisMachine(host) && port == kStandardPort))
+        return {};
+    return port == kStandardPort ? host : host + ":" + std::to_string(port);
+}
+
+void fillChoices(http_t *http, cups_dest_t *dest, cups_dinfo_t *info, DestinationChoices &out) {
+    const int media = std::min(cupsGetDestMediaCount(http, dest, info, CUPS_MEDIA_FLAGS_DEFAULT),
+                               kMostMediaShown);
+    out.media.clear();
+    for (int i = 0; i < media; ++i) {
+        cups_size_t size{};
+        if (!cupsGetDestMediaByIndex(http, dest, info, i, CUPS_MEDIA_FLAGS_DEFAULT, &size) ||
+            size.media[0] == '\0')
+            continue;
+        const char *shown =
+            cupsLocalizeDestMedia(http, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size);
+        out.media.push_back({size.media, shown && *shown ? shown : size.media});
+    }
+    cups_size_t size{};
+    if (cupsGetDestMediaDefault(http, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size))
+        out.defaultMedia = size.media;
+    auto keywords = [&](const char *name) {
+        std::vector<std::string> words;
+        if (ipp_attribute_t *a = cupsFindDestSupported(http, dest, info, name))
+            for (int i = 0; i < ippGetCount(a) && i < 32; ++i)
+                if (const char *word = ippGetString(a, i, nullptr))
+                    words.emplace_back(word);
+        return words;
+    };
+    out.sides = keywords(CUPS_SIDES);
+    out.colorModes = keywords(CUPS_PRINT_COLOR_MODE);
+    if (ipp_attribute_t *a = cupsFindDestDefault(http, dest, info, CUPS_PRINT_COLOR_MODE))
+        if (const char *word = ippGetString(a, 0, nullptr))
+            out.defaultColorMode = word;
+    if (ipp_attribute_t *a = cupsFindDestSupported(http, dest, info, CUPS_COPIES);
+        a && ippGetValueTag(a) == IPP_TAG_RANGE) {
+        int upper = 0;
+        (void)ippGetRange(a, 0, &upper);
+        out.maxCopies = std::clamp(upper, 1, 999);
+    }
+}
+
+} // namespace
+
+std::optional<QueueState> GetQueueState(const std::string &queue) {
+    char uri[HTTP_MAX_URI];
+    if (httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+                         "/printers/%s", queue.c_str()) < HTTP_URI_STATUS_OK)
+        return std::nullopt;
+    ipp_t *request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    static const char *const kWanted[] = {"printer-state", "printer-state-message",
+                                          "printer-is-accepting-jobs", "printer-uri-supported"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  static_cast<int>(std::size(kWanted)), nullptr, kWanted);
+    ipp_t *response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    if (response == nullptr || ippGetStatusCode(response) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+        ippDelete(response);
+        return std::nullopt;
+    }
+    QueueState state;
+    if (ipp_attribute_t *a = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM))
+        state.stopped = ippGetInteger(a, 0) == IPP_PSTATE_STOPPED;
+    if (ipp_attribute_t *a =
+            ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
+        state.accepting = ippGetBoolean(a, 0) != 0;
+    if (ipp_attribute_t *a = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
+        if (const char *message = ippGetString(a, 0, nullptr))
+            state.message = message;
+    ipp_attribute_t *uriSupported =
+        ippFindAttribute(response, "printer-uri-supported", IPP_TAG_URI);
+    state.ppdSource = ppdSource(uriSupported ? ippGetString(uriSupported, 0, nullptr) : nullptr);
+    ippDelete(response);
+    return state;
+}
+
+DestinationChoices GetDestinationChoices(const std::string &queue) {
+    DestinationChoices out;
+    DestPointer dest(cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.c_str(), nullptr));
+    if (!dest)
+        return out;
+    if (std::unique_ptr<cups_dinfo_t, DinfoDeleter> info{
+            cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.get())})
+        fillChoices(CUPS_HTTP_DEFAULT, dest.get(), info.get(), out);
+    // A queue that only passes jobs on to an IPP printer: the printer itself says what it takes.
+    const char *device = cupsGetOption("device-uri", dest->num_options, dest->options);
+    if (!out.media.empty() || device == nullptr ||
+        !(std::string_view(device).starts_with("ipp://") ||
+          std::string_view(device).starts_with("ipps://")))
+        return out;
+    char resource[1024];
+    HttpPointer http(cupsConnectDest(dest.get(), CUPS_DEST_FLAGS_DEVICE, kConnectMilliseconds,
+                                     nullptr, resource, sizeof resource, nullptr, nullptr));
+    if (!http)
+        return out;
+    if (std::unique_ptr<cups_dinfo_t, DinfoDeleter> info{cupsCopyDestInfo(http.get(), dest.get())})
+        fillChoices(http.get(), dest.get(), info.get(), out);
+    return out;
+}
+
+std::vector<std::pair<std::string, std::string>> SavedDefaults(const std::string &queue) {
+    std::vector<std::pair<std::string, std::string>> out;
+    DestPointer dest(cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.c_str(), nullptr));
+    if (dest)
+        for (int i = 0; i < dest->num_options; ++i)
+            out.emplace_back(dest->options[i].name, dest->options[i].value);
     return out;
 }
 
@@ -115,7 +332,7 @@ FetchedPPD &FetchedPPD::operator=(FetchedPPD &&other) noexcept {
     return *this;
 }
 
-FetchedPPD FetchPPD(const std::string &queue, std::string &error) {
+FetchedPPD FetchPPD(const std::string &queue, std::string &error, bool *none) {
     time_t modified = 0;
     char buffer[1024] = "";
     const http_status_t status =
@@ -124,6 +341,8 @@ FetchedPPD FetchPPD(const std::string &queue, std::string &error) {
         return FetchedPPD(buffer);
     if (buffer[0] != '\0')
         std::remove(buffer);
+    if (none)
+        *none = status == HTTP_STATUS_NOT_FOUND;
     if (status == HTTP_STATUS_NOT_FOUND)
         error = text(QT_TRANSLATE_NOOP("qz::qzprint::Cups", "%1 has no PPD"), queue);
     else
@@ -186,38 +405,65 @@ std::optional<int> CountDocumentPages(const std::filesystem::path &file) {
 }
 
 int SubmitJob(const std::string &queue, const std::filesystem::path &file, const std::string &title,
-              const std::string &options, std::string &error) {
+              const std::string &options, std::string &error, const UploadProgress &progress,
+              bool *cancelled) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = file.string() + ": " + std::strerror(errno);
         return 0;
     }
+    std::error_code sizeError;
+    const std::uint64_t total = std::filesystem::file_size(file, sizeError);
+    // A connection of its own: an upload stopped half-way is dropped with it.
+    HttpPointer http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                  30000, nullptr));
+    if (!http) {
+        error = lastError(text(QT_TRANSLATE_NOOP("qz::qzprint::Cups", "The job was not accepted")));
+        return 0;
+    }
     OptionsList list(options);
-    const int job =
-        cupsCreateJob(CUPS_HTTP_DEFAULT, queue.c_str(), title.c_str(), list.count, list.list);
+    const int job = cupsCreateJob(http.get(), queue.c_str(), title.c_str(), list.count, list.list);
     if (job <= 0) {
         error = lastError(text(QT_TRANSLATE_NOOP("qz::qzprint::Cups", "The job was not accepted")));
         return 0;
     }
     const std::string document = file.filename().string();
-    bool sent = cupsStartDocument(CUPS_HTTP_DEFAULT, queue.c_str(), job, document.c_str(),
+    bool sent = cupsStartDocument(http.get(), queue.c_str(), job, document.c_str(),
                                   CUPS_FORMAT_AUTO, 1) == HTTP_STATUS_CONTINUE;
+    bool stopped = false;
+    std::uint64_t done = 0;
     std::array<char, 65536> chunk;
     while (sent && in) {
         in.read(chunk.data(), chunk.size());
         const auto n = static_cast<std::size_t>(in.gcount());
         if (n > 0)
-            sent = cupsWriteRequestData(CUPS_HTTP_DEFAULT, chunk.data(), n) == HTTP_STATUS_CONTINUE;
+            sent = cupsWriteRequestData(http.get(), chunk.data(), n) == HTTP_STATUS_CONTINUE;
+        done += n;
+        if (sent && progress && !progress(done, sizeError ? done : total)) {
+            stopped = true;
+            break;
+        }
+    }
+    if (stopped) {
+        // The document is never finished: closing the connection drops what was sent, and the
+        // empty job goes.
+        http.reset();
+        cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.c_str(), job, 1);
+        if (cancelled)
+            *cancelled = true;
+        error = text(QT_TRANSLATE_NOOP("qz::qzprint::Cups", "Cancelled"));
+        return 0;
     }
     const bool readFailed = in.bad();
-    // Always ends the request, so the connection is ready for the next one.
-    const ipp_status_t finished = cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.c_str());
+    // Always ends the request, so that the reason of a failure is read.
+    const ipp_status_t finished = cupsFinishDocument(http.get(), queue.c_str());
     if (sent && !readFailed && finished <= IPP_STATUS_OK_EVENTS_COMPLETE)
         return job;
     error =
         readFailed
             ? text(QT_TRANSLATE_NOOP("qz::qzprint::Cups", "%1: read error"), file.string())
             : lastError(text(QT_TRANSLATE_NOOP("qz::qzprint::Cups", "The document was not sent")));
+    http.reset();
     cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.c_str(), job, 1);
     return 0;
 }

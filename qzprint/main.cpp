@@ -1,5 +1,7 @@
 // qzprint [-P queue] [-U user] FILE...: the print dialog of the driver. Each file (or standard
 // input for "-") becomes a job on the chosen CUPS queue, with the panes of the plug-in bundles.
+// qzprint --preferences [-P queue]: the same window saves the user's defaults of the queue.
+#include "command_line.h"
 #include "print_window.h"
 
 #include <ui_qt.h>
@@ -16,11 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-void usage() {
-    std::fprintf(stderr, "Usage: qzprint [-P queue] [-U user] FILE...\n"
-                         "       qzprint [-P queue] [-U user] -      (print standard input)\n");
-}
 
 // Standard input into a private temporary file, so that it can be counted and sent again.
 bool saveStandardInput(std::filesystem::path &file) {
@@ -47,55 +44,35 @@ bool saveStandardInput(std::filesystem::path &file) {
 } // namespace
 
 int main(int argc, char **argv) {
-    QApplication app(argc, argv);
+    qz::qzprint::CommandLine line;
+    if (const int exit = qz::qzprint::ParseCommandLine(argc, argv, line, stdout, stderr); exit != 0)
+        return exit < 0 ? 0 : exit;
+    if (!line.user.empty())
+        cupsSetUser(line.user.c_str());
+    qz::qzprint::PrintWindowSetup &setup = line.setup;
+    std::filesystem::path standardInput;
+    if (line.standardInput) {
+        if (!saveStandardInput(standardInput)) {
+            std::fprintf(stderr, "qzprint: cannot read standard input: %s\n", std::strerror(errno));
+            if (!standardInput.empty())
+                std::filesystem::remove(standardInput);
+            return 1;
+        }
+        for (auto &document : setup.documents)
+            if (document.file.empty())
+                document.file = standardInput;
+    }
+
+    // Qt's own options stay with the environment (QT_QPA_PLATFORM and the like).
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     QApplication::setApplicationName("qzprint");
     QApplication::setApplicationDisplayName("qzprint");
+    QApplication::setApplicationVersion(QString::fromLatin1(qz::qzprint::kVersion));
     // The dialog in the user's language (LANGUAGE, LC_ALL, LC_MESSAGES, LANG), with Qt's own
     // texts of the standard buttons and boxes.
     (void)qz::qzprint::InstallTranslations(QLocale::system());
 
-    qz::qzprint::PrintWindowSetup setup;
-    std::filesystem::path standardInput;
-    const QStringList args = QApplication::arguments();
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        const QString &arg = args[i];
-        if ((arg == "-P" || arg == "-U") && i + 1 < args.size()) {
-            const std::string value = args[++i].toStdString();
-            if (arg == "-P")
-                setup.queue = value;
-            else
-                cupsSetUser(value.c_str());
-        } else if (arg.startsWith("-P") && arg.size() > 2) {
-            setup.queue = arg.mid(2).toStdString();
-        } else if (arg.startsWith("-U") && arg.size() > 2) {
-            cupsSetUser(arg.mid(2).toUtf8().constData());
-        } else if (arg == "-h" || arg == "--help") {
-            usage();
-            return 0;
-        } else if (arg == "-") {
-            if (!standardInput.empty()) {
-                std::fprintf(stderr, "qzprint: standard input can be printed only once\n");
-                return 1;
-            }
-            if (!saveStandardInput(standardInput)) {
-                std::fprintf(stderr, "qzprint: cannot read standard input: %s\n",
-                             std::strerror(errno));
-                return 1;
-            }
-            setup.documents.push_back({standardInput, "(stdin)"});
-        } else if (arg.startsWith('-')) {
-            std::fprintf(stderr, "qzprint: unknown option %s\n", qPrintable(arg));
-            usage();
-            return 1;
-        } else {
-            const std::filesystem::path file(arg.toStdString());
-            setup.documents.push_back({file, file.filename().string()});
-        }
-    }
-    if (setup.documents.empty()) {
-        usage();
-        return 1;
-    }
     int status = 0;
     for (const auto &document : setup.documents) {
         std::string error;
@@ -112,22 +89,17 @@ int main(int argc, char **argv) {
         qz::platform::ui::setApplicationToolkit(&kit);
         {
             qz::qzprint::PrintWindow window(std::move(setup));
-            QObject::connect(
-                &window, &qz::qzprint::PrintWindow::printed, &window,
-                [&window](const QList<int> &jobs) {
-                    for (const int job : jobs)
-                        std::printf("request id is %s-%d\n", qPrintable(window.currentQueue()),
-                                    job);
-                    std::fflush(stdout);
-                    QStringList ids;
-                    for (const int job : jobs)
-                        ids << QStringLiteral("%1-%2").arg(window.currentQueue()).arg(job);
-                    QMessageBox::information(
-                        &window, QCoreApplication::translate("qzprint", "Printed"),
-                        QCoreApplication::translate("qzprint", "Sent to %1 as job %2.")
-                            .arg(window.currentQueue(), ids.join(", ")));
-                    window.accept();
-                });
+            QObject::connect(&window, &qz::qzprint::PrintWindow::printed, &window,
+                             [&window](const QList<int> &jobs) {
+                                 for (const int job : jobs)
+                                     std::printf("request id is %s-%d\n",
+                                                 qPrintable(window.currentQueue()), job);
+                                 std::fflush(stdout);
+                                 QMessageBox::information(
+                                     &window, QCoreApplication::translate("qzprint", "Printed"),
+                                     window.statusText());
+                                 window.accept();
+                             });
             status = window.exec() == QDialog::Accepted ? 0 : 1;
         }
         qz::platform::ui::setApplicationToolkit(nullptr);

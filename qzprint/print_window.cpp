@@ -16,11 +16,13 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 #include <QTranslator>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -42,17 +44,26 @@ namespace ui = platform::ui;
 const std::set<std::string, std::less<>> kOwnRowKeywords = {
     "PageSize", "PageRegion", "ImageableArea", "PaperDimension", "Duplex", "Collate"};
 
-// Paper sizes offered for a queue without a PPD: CUPS media names and their texts.
+// Paper sizes offered for a queue without a PPD when CUPS tells none: CUPS media names, the
+// PWG names a printer gives for them, and their texts.
 struct PlainSize {
     const char *media;
+    const char *pwg;
     const char *text;
+    bool offered; // in the list of a queue that tells no sizes
 };
 const PlainSize kPlainSizes[] = {
-    {"A4", QT_TRANSLATE_NOOP("qz::qzprint::PrintWindow", "A4")},
-    {"Letter", QT_TRANSLATE_NOOP("qz::qzprint::PrintWindow", "Letter")},
-    {"Legal", QT_TRANSLATE_NOOP("qz::qzprint::PrintWindow", "Legal")},
-    {"A3", QT_TRANSLATE_NOOP("qz::qzprint::PrintWindow", "A3")},
-    {"A5", QT_TRANSLATE_NOOP("qz::qzprint::PrintWindow", "A5")},
+    {"A4", "iso_a4_210x297mm", QT_TRANSLATE_NOOP("qz::qzprint::PrintWindow", "A4"), true},
+    {"Letter", "na_letter_8.5x11in", QT_TRANSLATE_NOOP("qz::qzprint::PrintWindow", "Letter"), true},
+    {"Legal", "na_legal_8.5x14in", QT_TRANSLATE_NOOP("qz::qzprint::PrintWindow", "Legal"), true},
+    {"A3", "iso_a3_297x420mm", QT_TRANSLATE_NOOP("qz::qzprint::PrintWindow", "A3"), true},
+    {"A5", "iso_a5_148x210mm", QT_TRANSLATE_NOOP("qz::qzprint::PrintWindow", "A5"), true},
+    {"B4", "jis_b4_257x364mm", QT_TRANSLATE_NOOP("qz::qzprint::PrintWindow", "B4 (JIS)"), false},
+    {"B5", "jis_b5_182x257mm", QT_TRANSLATE_NOOP("qz::qzprint::PrintWindow", "B5 (JIS)"), false},
+    {"Tabloid", "na_ledger_11x17in", QT_TRANSLATE_NOOP("qz::qzprint::PrintWindow", "Tabloid"),
+     false},
+    {"Executive", "na_executive_7.25x10.5in",
+     QT_TRANSLATE_NOOP("qz::qzprint::PrintWindow", "Executive"), false},
 };
 
 // Units of the custom paper size fields: the PPD's own (points) first.
@@ -86,6 +97,29 @@ double shownLimit(double points, const LengthUnit &unit, bool minimum) {
 }
 
 constexpr int kNumberUps[] = {1, 2, 4, 6, 9, 16};
+
+// The sides rows in order, as IPP names them.
+const char *const kSidesKeywords[] = {"one-sided", "two-sided-long-edge", "two-sided-short-edge"};
+
+// Colour modes a printer may offer, and their texts.
+struct ColorModeText {
+    const char *keyword;
+    const char *text;
+};
+const ColorModeText kColorModes[] = {
+    {"color", QT_TRANSLATE_NOOP("qz::qzprint::PrintWindow", "Colour")},
+    {"monochrome", QT_TRANSLATE_NOOP("qz::qzprint::PrintWindow", "Black and white")},
+    {"auto", QT_TRANSLATE_NOOP("qz::qzprint::PrintWindow", "Automatic")},
+    {"bi-level", QT_TRANSLATE_NOOP("qz::qzprint::PrintWindow", "Black and white, no grey")},
+    {"process-monochrome", QT_TRANSLATE_NOOP("qz::qzprint::PrintWindow", "Black and white")},
+};
+
+// From this size on, sending the documents shows a progress bar.
+constexpr std::uint64_t kProgressBytes = 2u << 20;
+
+// The ticket value of a secure print job (its print type).
+constexpr std::string_view kPrintTypeSetting = "PrintTypeTicketKey";
+constexpr std::string_view kSecurePrintType = "2";
 
 QString fromStd(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -153,8 +187,8 @@ void RememberLastUsedPrinter(const std::string &queue) {
 PrintWindow::PrintWindow(PrintWindowSetup setup, QWidget *parent)
     : QDialog(parent), setup_(std::move(setup)) {
     setObjectName("qzprint");
-    QString title = tr("Print");
-    if (!setup_.documents.empty())
+    QString title = setup_.preferences ? tr("Printing Preferences") : tr("Print");
+    if (!setup_.preferences && !setup_.documents.empty())
         title += QStringLiteral(" – ") + fromStd(setup_.documents.front().title);
     setWindowTitle(title);
 
@@ -172,6 +206,8 @@ PrintWindow::PrintWindow(PrintWindowSetup setup, QWidget *parent)
     notices_ = new QLabel;
     notices_->setObjectName("notices");
     notices_->setWordWrap(true);
+    // Servers, printers and PPDs write some of these words: never markup.
+    notices_->setTextFormat(Qt::PlainText);
     notices_->setStyleSheet("color: #9a5b00;");
     notices_->hide();
     top->addWidget(notices_);
@@ -219,6 +255,9 @@ PrintWindow::PrintWindow(PrintWindowSetup setup, QWidget *parent)
     paperSize_ = new QComboBox;
     paperSize_->setObjectName("paperSize");
     form->addRow(tr("Paper size:"), paperSize_);
+    colorMode_ = new QComboBox;
+    colorMode_->setObjectName("colorMode");
+    form->addRow(tr("Colour:"), colorMode_);
     // The custom paper size, in rows shown only while it is chosen.
     customWidth_ = lengthField("customWidth");
     customHeight_ = lengthField("customHeight");
@@ -262,17 +301,24 @@ PrintWindow::PrintWindow(PrintWindowSetup setup, QWidget *parent)
     status_ = new QLabel;
     status_->setObjectName("status");
     status_->setWordWrap(true);
+    status_->setTextFormat(Qt::PlainText);
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     top->addWidget(status_);
+    progress_ = new QProgressBar;
+    progress_->setObjectName("progress");
+    progress_->setRange(0, 1000);
+    progress_->hide();
+    top->addWidget(progress_);
 
     auto *buttons = new QHBoxLayout;
     help_ = button(tr("Help"), "help");
-    auto *saveDefaults = button(tr("Save as Defaults for This Printer"), "saveDefaults");
+    saveDefaults_ = button(tr("Save as Defaults for This Printer"), "saveDefaults");
+    saveDefaults_->setVisible(!setup_.preferences);
     auto *cancel = button(tr("Cancel"), "cancel");
-    print_ = button(tr("Print"), "print");
+    print_ = button(setup_.preferences ? tr("Save") : tr("Print"), "print");
     print_->setDefault(true);
     buttons->addWidget(help_);
-    buttons->addWidget(saveDefaults);
+    buttons->addWidget(saveDefaults_);
     buttons->addStretch();
     buttons->addWidget(cancel);
     buttons->addWidget(print_);
@@ -281,8 +327,11 @@ PrintWindow::PrintWindow(PrintWindowSetup setup, QWidget *parent)
     connect(paneList_, &QListWidget::currentRowChanged, this, &PrintWindow::paneRowChanged);
     connect(printer_, &QComboBox::activated, this, &PrintWindow::selectPrinter);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(print_, &QPushButton::clicked, this, &PrintWindow::print);
-    connect(saveDefaults, &QPushButton::clicked, this, &PrintWindow::saveDefaults);
+    if (setup_.preferences)
+        connect(print_, &QPushButton::clicked, this, &PrintWindow::savePreferences);
+    else
+        connect(print_, &QPushButton::clicked, this, &PrintWindow::print);
+    connect(saveDefaults_, &QPushButton::clicked, this, [this] { (void)saveDefaults(); });
     connect(help_, &QPushButton::clicked, this, &PrintWindow::help);
     connect(collate_, &QCheckBox::clicked, this, [this](bool on) {
         ppd_file_t *ppd = dialog_ ? dialog_->host().ppdFile() : nullptr;
@@ -319,11 +368,18 @@ PrintWindow::PrintWindow(PrintWindowSetup setup, QWidget *parent)
 
     // The printers: the default first, then the one this user printed to last.
     std::string error;
-    auto destinations = ListDestinations(error);
-    if (!error.empty())
-        addNotice(fromStd(error));
+    bool unreachable = false;
+    auto destinations = ListDestinations(error, &unreachable);
+    const QString server = fromStd(ServerName());
+    if (unreachable)
+        addWindowNotice(
+            tr("The print server %1 cannot be reached: %2.").arg(server, fromStd(error)));
+    else if (!error.empty())
+        addWindowNotice(fromStd(error));
     else if (destinations.empty())
-        addNotice(tr("CUPS has no printer."));
+        addWindowNotice(tr("The print server %1 has no printer. Add one in the system's printer "
+                           "settings (or with lpadmin), then open this window again.")
+                            .arg(server));
     const std::string last = LastUsedPrinter();
     const auto lastIt = std::find_if(destinations.begin(), destinations.end(),
                                      [&](const Destination &d) { return d.name == last; });
@@ -343,16 +399,34 @@ PrintWindow::PrintWindow(PrintWindowSetup setup, QWidget *parent)
     if (!setup_.queue.empty()) {
         selected = printer_->findData(fromStd(setup_.queue));
         if (selected < 0 && !destinations.empty()) {
-            addNotice(tr("There is no printer named %1.").arg(fromStd(setup_.queue)));
             selected = 0;
+            addWindowNotice(tr("There is no printer named %1; %2 is chosen instead.")
+                                .arg(fromStd(setup_.queue), printer_->itemData(0).toString()));
+        } else if (selected < 0 && !unreachable) {
+            addWindowNotice(tr("There is no printer named %1.").arg(fromStd(setup_.queue)));
         }
     }
+    // Nothing to print to, or to save for, without a printer.
+    print_->setEnabled(selected >= 0);
+    saveDefaults_->setEnabled(selected >= 0);
     if (selected >= 0) {
         printer_->setCurrentIndex(selected);
         loadPrinter(printer_->itemData(selected).toString().toStdString());
     } else {
         loadPrinter({});
     }
+}
+
+QString PrintWindow::statusText() const {
+    return status_->text();
+}
+
+void PrintWindow::reject() {
+    if (uploading_) {
+        cancelUpload_ = true;
+        return;
+    }
+    QDialog::reject();
 }
 
 PrintWindow::~PrintWindow() {
@@ -396,24 +470,51 @@ void PrintWindow::releasePanes() {
 
 void PrintWindow::loadPrinter(const std::string &queue) {
     releasePanes();
-    noticeLines_.clear();
-    notices_->hide();
+    noticeLines_ = windowNotices_;
+    notices_->setText(noticeLines_.join(QLatin1Char('\n')));
+    notices_->setVisible(!noticeLines_.isEmpty());
     showStatus({}, false);
 
     std::string error;
+    noPPD_ = false;
     if (!queue.empty()) {
-        ppdFile_ = FetchPPD(queue, error);
-        if (ppdFile_.path().empty())
+        const QString name = fromStd(queue);
+        if (const auto state = GetQueueState(queue)) {
+            const QString message = fromStd(state->message);
+            if (state->stopped)
+                addNotice(message.isEmpty()
+                              ? tr("%1 is stopped: jobs wait until it is started again.").arg(name)
+                              : tr("%1 is stopped: %2").arg(name, message));
+            if (!state->accepting)
+                addNotice(message.isEmpty() || state->stopped
+                              ? tr("%1 does not accept jobs now.").arg(name)
+                              : tr("%1 does not accept jobs now: %2").arg(name, message));
+            if (!state->ppdSource.empty())
+                addNotice(tr("The PPD of %1 comes from the print server %2.")
+                              .arg(name, fromStd(state->ppdSource)));
+        }
+        // A queue without a PPD is told of with its page.
+        ppdFile_ = FetchPPD(queue, error, &noPPD_);
+        if (ppdFile_.path().empty() && !noPPD_)
             addNotice(tr("%1; only the general settings are offered.").arg(fromStd(error)));
     }
     error.clear();
     auto host = host::PrintDialogHost::create(queue, ppdFile_.path(), error);
     if (!host) {
+        // libcups's reason (in the user's language) and where, without the name of our
+        // temporary copy.
+        int line = 0;
+        const ppd_status_t status = ppdLastError(&line);
+        const QString reason =
+            status != PPD_OK ? tr("%1, line %2").arg(ppdText(ppdErrorString(status))).arg(line)
+                             : fromStd(error);
         addNotice(tr("The PPD of %1 cannot be read (%2); only the general settings are offered.")
-                      .arg(fromStd(queue), fromStd(error)));
+                      .arg(fromStd(queue), reason));
+        ppdFile_ = FetchedPPD();
         host = host::PrintDialogHost::create(queue, {}, error);
     }
     dialog_ = std::make_unique<host::PrintDialog>(std::move(host));
+    markSavedDefaults(queue);
 
     // Bundles in name order from each folder of the plug-in path.
     for (const auto &folder : setup_.pluginPaths) {
@@ -440,7 +541,19 @@ void PrintWindow::loadPrinter(const std::string &queue) {
             addNotice(
                 tr("The pane %1 could not restore its settings.").arg(fromStd(panel->panelName())));
     buildPaneList();
-    buildOwnPage();
+    buildOwnPage(queue);
+}
+
+// What the user saved for the queue is what the window starts from.
+void PrintWindow::markSavedDefaults(const std::string &queue) {
+    saved_ = queue.empty() ? decltype(saved_){} : SavedDefaults(queue);
+    ppd_file_t *ppd = dialog_->host().ppdFile();
+    if (ppd == nullptr)
+        return;
+    for (const auto &[name, value] : saved_)
+        if (ppd_option_t *option = ppdFindOption(ppd, name.c_str());
+            option && ppdFindChoice(option, value.c_str()))
+            ppdMarkOption(ppd, name.c_str(), value.c_str());
 }
 
 void PrintWindow::buildPaneList() {
@@ -477,17 +590,22 @@ void PrintWindow::buildPaneList() {
     paneList_->blockSignals(false);
 }
 
-void PrintWindow::buildOwnPage() {
+void PrintWindow::buildOwnPage(const std::string &queue) {
     while (QLayoutItem *item = ownPPDOptions_->takeAt(0)) {
         delete item->widget();
         delete item;
     }
     paperSize_->clear();
+    colorMode_->clear();
+    form_->setRowVisible(colorMode_, false);
+    copies_->setMaximum(999);
+    if (auto *model = qobject_cast<QStandardItemModel *>(sides_->model()))
+        for (int i = 0; i < model->rowCount(); ++i)
+            model->item(i)->setEnabled(true);
     ppd_file_t *ppd = dialog_->host().ppdFile();
     showCustomSize(false);
     if (ppd == nullptr) {
-        for (const PlainSize &size : kPlainSizes)
-            paperSize_->addItem(tr(size.text), QString::fromLatin1(size.media));
+        buildPagePlain(queue);
         return;
     }
     if (ppd_option_t *pageSize = ppdFindOption(ppd, "PageSize")) {
@@ -568,6 +686,79 @@ void PrintWindow::buildOwnPage() {
     for (int g = 0; g < ppd->num_groups; ++g)
         addGroup(ppd->groups[g]);
     syncOwnPageFromPPD();
+}
+
+// A queue without a PPD: what CUPS's destination API gives, the common sizes when it gives
+// none; the user's saved choices selected.
+void PrintWindow::buildPagePlain(const std::string &queue) {
+    const DestinationChoices choices =
+        queue.empty() ? DestinationChoices{} : GetDestinationChoices(queue);
+    auto savedValue = [this](std::string_view name) -> std::string {
+        for (const auto &[key, value] : saved_)
+            if (key == name)
+                return value;
+        return {};
+    };
+    for (const MediaChoice &media : choices.media) {
+        // Our own words for the common sizes; CUPS's for the rest, else the size itself.
+        QString text = fromStd(media.text);
+        for (const PlainSize &size : kPlainSizes)
+            if (media.name == size.pwg)
+                text = tr(size.text);
+        if (text == fromStd(media.name))
+            if (const pwg_media_t *pwg = pwgMediaForPWG(media.name.c_str()))
+                text = tr("%1 × %2 mm")
+                           .arg(QLocale().toString(pwg->width / 100.0, 'f', 0),
+                                QLocale().toString(pwg->length / 100.0, 'f', 0));
+        paperSize_->addItem(text, fromStd(media.name));
+    }
+    if (choices.media.empty())
+        for (const PlainSize &size : kPlainSizes)
+            if (size.offered)
+                paperSize_->addItem(tr(size.text), QString::fromLatin1(size.media));
+    for (const std::string &media : {choices.defaultMedia, savedValue("media")})
+        if (const int index = paperSize_->findData(fromStd(media)); index >= 0)
+            paperSize_->setCurrentIndex(index);
+
+    if (!choices.sides.empty())
+        if (auto *model = qobject_cast<QStandardItemModel *>(sides_->model()))
+            for (int i = 0; i < model->rowCount(); ++i)
+                model->item(i)->setEnabled(std::find(choices.sides.begin(), choices.sides.end(),
+                                                     kSidesKeywords[i]) != choices.sides.end());
+    const std::string sides = savedValue("sides");
+    for (int i = 0; i < 3; ++i)
+        if (sides == kSidesKeywords[i])
+            sides_->setCurrentIndex(i);
+
+    for (const std::string &mode : choices.colorModes)
+        for (const ColorModeText &known : kColorModes)
+            if (mode == known.keyword)
+                colorMode_->addItem(tr(known.text), fromStd(mode));
+    for (const std::string &mode : {choices.defaultColorMode, savedValue("print-color-mode")})
+        if (const int index = colorMode_->findData(fromStd(mode)); index >= 0)
+            colorMode_->setCurrentIndex(index);
+    form_->setRowVisible(colorMode_, colorMode_->count() > 1);
+    copies_->setMaximum(choices.maxCopies);
+    if (!noPPD_ || queue.empty())
+        return;
+    if (!choices.media.empty())
+        addNotice(tr("%1 has no PPD: the paper sizes, sides and colours are those the printer "
+                     "reports.")
+                      .arg(fromStd(queue)));
+    else
+        addNotice(tr("%1 has no PPD: only the general settings are offered.").arg(fromStd(queue)));
+}
+
+std::vector<std::pair<std::string, std::string>> PrintWindow::ownOptions() const {
+    std::vector<std::pair<std::string, std::string>> out;
+    if (dialog_ && dialog_->host().ppdFile())
+        return out;
+    if (const QString media = paperSize_->currentData().toString(); !media.isEmpty())
+        out.emplace_back("media", media.toStdString());
+    out.emplace_back("sides", kSidesKeywords[std::clamp(sides_->currentIndex(), 0, 2)]);
+    if (form_->isRowVisible(colorMode_) && colorMode_->currentIndex() >= 0)
+        out.emplace_back("print-color-mode", colorMode_->currentData().toString().toStdString());
+    return out;
 }
 
 void PrintWindow::syncOwnPageFromPPD() {
@@ -811,52 +1002,108 @@ void PrintWindow::print() {
 
     const std::string queue = currentQueue().toStdString();
     std::string error;
-    for (const Document &document : setup_.documents)
+    std::uint64_t total = 0;
+    for (const Document &document : setup_.documents) {
         if (!CheckDocument(document.file, error)) {
             showStatus(tr("Not printed: %1").arg(fromStd(error)), true);
             return;
         }
+        std::error_code ignored;
+        total += std::filesystem::file_size(document.file, ignored);
+    }
     QList<int> jobs;
     host::DialogJobChoices choices = jobChoices();
+    std::string extra;
+    for (const auto &[name, value] : ownOptions())
+        if (name == "print-color-mode")
+            extra += " " + host::QuoteJobOption(name, value);
+    // Large documents take a while to send: a bar shows how far, and Cancel stops it.
+    const bool showProgress = total >= kProgressBytes;
+    std::uint64_t before = 0; // bytes of the documents already sent
+    const UploadProgress progress = [&](std::uint64_t sent, std::uint64_t size) {
+        emit uploadProgress(static_cast<qint64>(sent), static_cast<qint64>(size));
+        if (showProgress && total > 0)
+            progress_->setValue(static_cast<int>((before + sent) * 1000 / total));
+        QCoreApplication::processEvents();
+        return !cancelUpload_;
+    };
+    if (showProgress) {
+        showStatus(tr("Sending to %1…").arg(currentQueue()), false);
+        progress_->setValue(0);
+        progress_->show();
+    }
+    setBusy(true);
     for (const Document &document : setup_.documents) {
         choices.documentPages = CountDocumentPages(document.file);
-        const std::string options = host::DialogJobOptionString(
-            dialog_->host().ppdFile(), *dialog_->host().printSettings(), choices);
-        const int job = SubmitJob(queue, document.file, document.title, options, error);
+        const std::string options =
+            host::DialogJobOptionString(dialog_->host().ppdFile(), *dialog_->host().printSettings(),
+                                        choices) +
+            extra;
+        bool cancelled = false;
+        const int job =
+            SubmitJob(queue, document.file, document.title, options, error, progress, &cancelled);
         if (job == 0) {
-            QString text = tr("Not printed: %1").arg(fromStd(error));
+            setBusy(false);
+            QString text = cancelled ? tr("Cancelled: the document being sent was not printed.")
+                                     : tr("Not printed: %1").arg(fromStd(error));
             if (!jobs.isEmpty())
                 text += QLatin1Char(' ') + tr("(%n earlier document(s) were sent.)", "",
                                               static_cast<int>(jobs.size()));
-            showStatus(text, true);
+            showStatus(text, !cancelled);
             return;
         }
+        std::error_code ignored;
+        before += std::filesystem::file_size(document.file, ignored);
         jobs << job;
     }
+    setBusy(false);
     RememberLastUsedPrinter(queue);
     QStringList ids;
     for (const int job : jobs)
         ids << QStringLiteral("%1-%2").arg(currentQueue()).arg(job);
-    showStatus(tr("Sent to %1: job %2.").arg(currentQueue(), ids.join(QStringLiteral(", "))),
-               false);
+    QString text = tr("Sent to %1: job %2.").arg(currentQueue(), ids.join(QStringLiteral(", ")));
+    const std::string *printType = dialog_->host().printSettings()->text(
+        std::string(host::kTicketKeyPrefix) + std::string(kPrintTypeSetting));
+    if (printType && *printType == kSecurePrintType)
+        text += QLatin1Char(' ') +
+                tr("It is a secure print job: it waits at the printer until you type your PIN "
+                   "there.");
+    showStatus(text, false);
     emit printed(jobs);
 }
 
-void PrintWindow::saveDefaults() {
+void PrintWindow::setBusy(bool busy) {
+    uploading_ = busy;
+    cancelUpload_ = false;
+    for (QWidget *widget : std::initializer_list<QWidget *>{printer_, paneList_, pages_, print_,
+                                                            saveDefaults_, help_})
+        widget->setEnabled(!busy);
+    if (!busy) {
+        progress_->hide();
+        const int panes = dialog_ ? static_cast<int>(dialog_->panels().size()) : 0;
+        help_->setEnabled(currentRow_ >= 1 && currentRow_ <= panes);
+    }
+}
+
+bool PrintWindow::saveDefaults() {
     if (!dialog_ || currentQueue().isEmpty()) {
         showStatus(tr("There is no printer to save defaults for."), true);
-        return;
+        return false;
     }
+    if (customSizeChosen() && dialog_->host().ppdFile() && !applyCustomSize())
+        return false;
     for (auto &panel : dialog_->panels())
         (void)panel->saveValuesAndReturnError();
     std::vector<std::string> leftOut;
-    const auto options = DefaultsToSave(
+    auto options = DefaultsToSave(
         host::JobOptionString(dialog_->host().ppdFile(), *dialog_->host().printSettings()),
         leftOut);
+    for (auto &option : ownOptions())
+        options.push_back(std::move(option));
     std::string error;
     if (!SaveDefaults(currentQueue().toStdString(), options, error)) {
         showStatus(fromStd(error), true);
-        return;
+        return false;
     }
     QString text = tr("Saved as the defaults of %1 for every application.").arg(currentQueue());
     if (!leftOut.empty()) {
@@ -867,6 +1114,12 @@ void PrintWindow::saveDefaults() {
                 tr("Left out, since it would be stored in the clear: %1.").arg(names.join(", "));
     }
     showStatus(text, false);
+    return true;
+}
+
+void PrintWindow::savePreferences() {
+    if (saveDefaults())
+        accept();
 }
 
 void PrintWindow::help() {
@@ -878,6 +1131,11 @@ void PrintWindow::help() {
 void PrintWindow::showStatus(const QString &text, bool error) {
     status_->setStyleSheet(error ? QStringLiteral("color: #b00020;") : QString());
     status_->setText(text);
+}
+
+void PrintWindow::addWindowNotice(const QString &text) {
+    windowNotices_ << text;
+    addNotice(text);
 }
 
 void PrintWindow::addNotice(const QString &text) {

@@ -1,16 +1,23 @@
 // The qzprint window: the printer pop-up, the dialog's own page (copies, collate, two-sided,
 // pages per sheet, paper size and the PPD options no pane claims), the panes of the plug-in
-// bundles with a summary, and Print, Cancel, Help and "Save as defaults".
+// bundles with a summary, and Print, Cancel, Help and "Save as defaults". As the printing
+// preferences (no documents) its main button is Save: it stores the choices as the user's
+// defaults of the queue and closes the window.
+//
+// What stands in the way is said when the window opens: a server that cannot be reached, a
+// queue asked for that does not exist, no printer at all, a queue that is stopped or refuses
+// jobs, a PPD from another server or one libcups refuses. A queue without a PPD gets the paper
+// sizes, sides and colour modes CUPS's destination API gives for it.
 //
 // Changing the printer fetches its PPD from CUPS, recreates the host and offers the panes
 // again; the dialog's own values stay. Every PPD choice made here goes through the host's rule
 // (willChangePPDOptionKeyValue): a refused one is put back and its reason shown.
 //
 // Widgets carry object names for tests: "printer", "panes", "pages", "copies", "collate",
-// "sides", "numberUp", "paperSize", "customWidth", "customHeight", "customUnit" (the custom
-// paper size, shown when the PPD allows one and "Custom" is chosen), "ppd:<keyword>" for each
-// generic option, "summary", "notices", "status", and the buttons "print", "cancel", "help",
-// "saveDefaults".
+// "sides", "numberUp", "paperSize", "colorMode", "customWidth", "customHeight", "customUnit" (the
+// custom paper size, shown when the PPD allows one and "Custom" is chosen), "ppd:<keyword>" for
+// each generic option, "summary", "notices", "status", "progress" (the upload of large documents),
+// and the buttons "print", "cancel", "help", "saveDefaults".
 #pragma once
 
 #include <dialog_host.h>
@@ -27,6 +34,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QCheckBox;
@@ -35,6 +43,7 @@ class QDoubleSpinBox;
 class QFormLayout;
 class QLabel;
 class QListWidget;
+class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QStackedWidget;
@@ -53,6 +62,7 @@ struct PrintWindowSetup {
     std::vector<Document> documents;
     std::string queue;                              // -P; empty: default, then last used
     std::vector<std::filesystem::path> pluginPaths; // folders of bundles, or bundle folders
+    bool preferences = false; // no documents: Save stores the user's defaults of the queue
 };
 
 // The plug-in folders: QZ_PLUGIN_PATH (colon-separated) when set, else `installed`.
@@ -78,17 +88,28 @@ class PrintWindow final : public QDialog {
     [[nodiscard]] QString currentQueue() const;
     // The dialog's own values as a job would use them (media from the marked paper size).
     [[nodiscard]] host::DialogJobChoices jobChoices() const;
+    // What the window last said below the pages (the jobs sent, or why not).
+    [[nodiscard]] QString statusText() const;
+
+    // While an upload runs, Cancel (or Escape, or closing the window) stops it instead.
+    void reject() override;
 
   signals:
     // Every document was accepted by CUPS; the job ids in document order.
     void printed(const QList<int> &jobIds);
+    // A piece of a document went out: bytes of the document sent, of its size.
+    void uploadProgress(qint64 sent, qint64 total);
 
   private:
     void selectPrinter(int index);
     void loadPrinter(const std::string &queue);
     void releasePanes();
     void buildPaneList();
-    void buildOwnPage();
+    void buildOwnPage(const std::string &queue);
+    void buildPagePlain(const std::string &queue);
+    void markSavedDefaults(const std::string &queue);
+    // Options of the dialog's own page that no PPD holds (a queue without one).
+    [[nodiscard]] std::vector<std::pair<std::string, std::string>> ownOptions() const;
     void syncOwnPageFromPPD();
     void paneRowChanged(int row);
     bool markFromDialog(const std::string &keyword, const std::string &choice);
@@ -101,10 +122,13 @@ class PrintWindow final : public QDialog {
     [[nodiscard]] bool customSizeChosen() const;
     void showSummary();
     void print();
-    void saveDefaults();
+    bool saveDefaults();
+    void savePreferences();
+    void setBusy(bool busy);
     void help();
     void showStatus(const QString &text, bool error);
     void addNotice(const QString &text);
+    void addWindowNotice(const QString &text);
     [[nodiscard]] static QString ppdText(const char *text);
 
     PrintWindowSetup setup_;
@@ -124,6 +148,9 @@ class PrintWindow final : public QDialog {
     QComboBox *sides_ = nullptr;
     QComboBox *numberUp_ = nullptr;
     QComboBox *paperSize_ = nullptr;
+    QComboBox *colorMode_ = nullptr;
+    std::vector<std::pair<std::string, std::string>> saved_; // the queue's saved defaults
+    bool noPPD_ = false;                                     // the queue has none at all
     QFormLayout *form_ = nullptr;
     QDoubleSpinBox *customWidth_ = nullptr;
     QDoubleSpinBox *customHeight_ = nullptr;
@@ -137,6 +164,11 @@ class PrintWindow final : public QDialog {
     QLabel *status_ = nullptr;
     QPushButton *help_ = nullptr;
     QPushButton *print_ = nullptr;
+    QPushButton *saveDefaults_ = nullptr;
+    QProgressBar *progress_ = nullptr;
+    bool uploading_ = false;
+    bool cancelUpload_ = false;
+    QStringList windowNotices_; // about the server and the queue asked for; kept on every printer
     QStringList noticeLines_;
 };
 

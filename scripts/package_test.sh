@@ -288,7 +288,8 @@ for p in "${names[@]}"; do
 done
 left=()
 for path in "$filter" /usr/share/ppd/qz /usr/lib/qz /usr/lib/*/qz /usr/sbin/qz-driver-settings \
-  /usr/bin/qzprint /usr/share/applications/qzprint.desktop /usr/share/doc/qzdriver \
+  /usr/bin/qzprint /usr/share/applications/qzprint.desktop \
+  /usr/share/applications/qzprint-preferences.desktop /usr/share/doc/qzdriver \
   /usr/share/doc/qzdriver-dialog "$conf" /etc/qz; do
   if [ -e "$path" ]; then left+=("$path"); fi
 done

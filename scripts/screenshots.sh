@@ -40,11 +40,32 @@ DIALOGS=(
   "dialog-account account-c40 resources/ppd/qz-account-c40.ppd"
   "dialog-account-ja account-c40j resources/ppd/qz-account-c40j.ppd ja_JP.UTF-8"
 )
+# The window in the states a user meets (qzprint_screenshots --state): picture name, state,
+# server ("main" the private scheduler, "tcp" the same over its loopback port, "empty" one
+# without queues, "gone" one that is not there), queue, document ("large": 8 MB).
+STATES=(
+  "dialog-preferences preferences main office-c75f report"
+  "dialog-unreachable open gone office report"
+  "dialog-unknown-queue open main office report"
+  "dialog-no-printers open empty - report"
+  "dialog-stopped open main stopped report"
+  "dialog-driverless open main shared report"
+  "dialog-refused-ppd open tcp unreadable report"
+  "dialog-progress progress main plain large"
+  "dialog-secure secure main office-c75f report"
+)
 if [ "$(id -u)" -eq 0 ]; then
   work=$(mktemp -d /tmp/qz-shots-XXXXXX)
-  trap 'bash "$top/scripts/private_cupsd.sh" stop "$work/cups"; rm -rf "$work"' EXIT
-  mkdir "$work/cups" "$work/home"
-  bash "$top/scripts/private_cupsd.sh" start "$work/cups" "$build/filter/QZACMMCFilter"
+  trap 'bash "$top/scripts/private_cupsd.sh" stop "$work/cups"; bash "$top/scripts/private_cupsd.sh" stop "$work/empty"; rm -rf "$work"' EXIT
+  mkdir "$work/cups" "$work/empty" "$work/home"
+  # A loopback port as well: a queue there stands for an IPP printer.
+  port=
+  for p in $(shuf -i 20000-60000 -n 50); do
+    if ! (echo >"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then port=$p; break; fi
+  done
+  QZ_CUPSD_CONF="Listen 127.0.0.1:$port" \
+    bash "$top/scripts/private_cupsd.sh" start "$work/cups" "$build/filter/QZACMMCFilter"
+  bash "$top/scripts/private_cupsd.sh" start "$work/empty" "$build/filter/QZACMMCFilter"
   for entry in "${DIALOGS[@]}"; do
     read -r name queue ppd _ <<<"$entry"
     bash "$top/scripts/private_cupsd.sh" queue "$work/cups" "$queue" "$top/$ppd" 2>/dev/null
@@ -56,6 +77,35 @@ if [ "$(id -u)" -eq 0 ]; then
       CUPS_SERVER="$work/cups/cups.sock" \
       QZ_PLUGIN_PATH="$build/features/Features.plugin:$build/account/Account.plugin" \
       "$build/tools/qzprint_screenshots" "$out" "$name" "$work/report.txt" "$queue"
+  done
+
+  sock=$work/cups/cups.sock
+  lpadmin -h "$sock" -p shared -E -v "ipp://127.0.0.1:$port/printers/office-c75f"
+  for q in stopped plain; do lpadmin -h "$sock" -p "$q" -E -v file:/dev/null; done
+  cupsdisable -h "$sock" -r "Out of toner" stopped
+  bash "$top/scripts/private_cupsd.sh" queue "$work/cups" unreadable \
+    "$top/resources/ppd/qz-office-c75f.ppd" 2>/dev/null
+  # A server may hand out any file as a PPD.
+  printf '*PPD-Adobe: "4.3"\nnot a PPD line\n' >"$work/cups/etc/ppd/unreadable.ppd"
+  head -c 8388608 /dev/zero | tr '\0' 'x' >"$work/large.txt"
+  for entry in "${STATES[@]}"; do
+    read -r name state server queue document <<<"$entry"
+    case $server in
+    main) server=$sock ;;
+    tcp) server=127.0.0.1:$port ;;
+    empty) server=$work/empty/cups.sock ;;
+    gone) server=$work/gone.sock ;;
+    esac
+    [ "$queue" = - ] && queue=
+    for locale in C.UTF-8 ja_JP.UTF-8; do
+      suffix=
+      [ "$locale" = C.UTF-8 ] || suffix=-ja
+      LC_ALL=$locale HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
+        CUPS_SERVER="$server" \
+        QZ_PLUGIN_PATH="$build/features/Features.plugin:$build/account/Account.plugin" \
+        "$build/tools/qzprint_screenshots" "$out" "$name$suffix" --state "$state" \
+        "$work/$document.txt" ${queue:+"$queue"}
+    done
   done
 else
   echo "screenshots: the print dialog's pictures need root (a private cupsd); kept as they are"

@@ -47,6 +47,10 @@
         <source>Cannot save the defaults: %1</source>
         <translation>初期設定を保存できません: %1</translation>
     </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>取り消しました</translation>
+    </message>
 </context>
 <context>
     <name>qz::qzprint::PrintWindow</name>
@@ -153,10 +157,6 @@
     <message>
         <source>Cancel</source>
         <translation>キャンセル</translation>
-    </message>
-    <message>
-        <source>CUPS has no printer.</source>
-        <translation>CUPS にプリンターが登録されていません。</translation>
     </message>
     <message>
         <source>There is no printer named %1.</source>
@@ -270,7 +270,7 @@
     </message>
     <message>
         <source>Sent to %1: job %2.</source>
-        <translation>%1 に送信しました: ジョブ %2</translation>
+        <translation>%1 に送信しました: ジョブ %2。</translation>
     </message>
     <message>
         <source>There is no printer to save defaults for.</source>
@@ -284,16 +284,116 @@
         <source>Left out, since it would be stored in the clear: %1.</source>
         <translation>暗号化されずに保存されるため、次の項目は保存しませんでした: %1</translation>
     </message>
+    <message>
+        <source>Colour</source>
+        <translation>カラー</translation>
+    </message>
+    <message>
+        <source>Black and white</source>
+        <translation>白黒</translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <translation>自動</translation>
+    </message>
+    <message>
+        <source>Black and white, no grey</source>
+        <translation>白黒（グレーなし）</translation>
+    </message>
+    <message>
+        <source>Printing Preferences</source>
+        <translation>印刷の初期設定</translation>
+    </message>
+    <message>
+        <source>Colour:</source>
+        <translation>カラー:</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>The print server %1 cannot be reached: %2.</source>
+        <translation>プリントサーバー %1 に接続できません: %2。</translation>
+    </message>
+    <message>
+        <source>The print server %1 has no printer. Add one in the system&apos;s printer settings (or with lpadmin), then open this window again.</source>
+        <translation>プリントサーバー %1 にプリンターがありません。システムのプリンター設定（または lpadmin）でプリンターを追加してから、このウインドウを開き直してください。</translation>
+    </message>
+    <message>
+        <source>There is no printer named %1; %2 is chosen instead.</source>
+        <translation>%1 という名前のプリンターはありません。代わりに %2 を選びました。</translation>
+    </message>
+    <message>
+        <source>%1 is stopped: jobs wait until it is started again.</source>
+        <translation>%1 は停止中です。再開されるまでジョブは待機します。</translation>
+    </message>
+    <message>
+        <source>%1 is stopped: %2</source>
+        <translation>%1 は停止中です: %2</translation>
+    </message>
+    <message>
+        <source>%1 does not accept jobs now.</source>
+        <translation>%1 は現在ジョブを受け付けていません。</translation>
+    </message>
+    <message>
+        <source>%1 does not accept jobs now: %2</source>
+        <translation>%1 は現在ジョブを受け付けていません: %2</translation>
+    </message>
+    <message>
+        <source>The PPD of %1 comes from the print server %2.</source>
+        <translation>%1 の PPD はプリントサーバー %2 から取得しています。</translation>
+    </message>
+    <message>
+        <source>Sending to %1…</source>
+        <translation>%1 に送信中…</translation>
+    </message>
+    <message>
+        <source>Cancelled: the document being sent was not printed.</source>
+        <translation>取り消しました。送信中の文書は印刷されません。</translation>
+    </message>
+    <message>
+        <source>It is a secure print job: it waits at the printer until you type your PIN there.</source>
+        <translation>セキュアプリントのジョブです。プリンターで暗証番号を入力するまで、プリンターで待機します。</translation>
+    </message>
+    <message>
+        <source>B4 (JIS)</source>
+        <translation>B4（JIS）</translation>
+    </message>
+    <message>
+        <source>B5 (JIS)</source>
+        <translation>B5（JIS）</translation>
+    </message>
+    <message>
+        <source>Tabloid</source>
+        <translation>タブロイド</translation>
+    </message>
+    <message>
+        <source>Executive</source>
+        <translation>エグゼクティブ</translation>
+    </message>
+    <message>
+        <source>%1 × %2 mm</source>
+        <translation>%1 × %2 mm</translation>
+    </message>
+    <message>
+        <source>%1 has no PPD: the paper sizes, sides and colours are those the printer reports.</source>
+        <translation>%1 には PPD がありません。用紙サイズ、両面印刷、カラーはプリンターが報告するものです。</translation>
+    </message>
+    <message>
+        <source>%1 has no PPD: only the general settings are offered.</source>
+        <translation>%1 には PPD がありません。基本設定のみ使用できます。</translation>
+    </message>
+    <message>
+        <source>%1, line %2</source>
+        <translation>%2 行目: %1</translation>
+    </message>
 </context>
 <context>
     <name>qzprint</name>
     <message>
         <source>Printed</source>
         <translation>印刷</translation>
-    </message>
-    <message>
-        <source>Sent to %1 as job %2.</source>
-        <translation>ジョブ %2 として %1 に送信しました。</translation>
     </message>
 </context>
 </TS>
