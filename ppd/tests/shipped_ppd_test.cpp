@@ -1,0 +1,175 @@
+// Every PPD the package installs, read by libcups as a print dialog reads it: the secure print
+// and accounting options with their custom entry fields, the IPP support keywords, and the
+// printer's own passcode setting among the installable options.
+#include "ppd_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using ppdtest::OpenPPD;
+using ppdtest::PPDHandle;
+
+constexpr const char *kSecureGroup = "SecurePrintAccounting";
+constexpr const char *kInstallableGroup = "InstallableOptions";
+
+std::vector<fs::path> ShippedPPDs() {
+    std::vector<fs::path> paths;
+    for (const auto &entry : fs::directory_iterator(QZ_SHIPPED_PPD_DIR))
+        if (entry.path().extension() == ".ppd")
+            paths.push_back(entry.path());
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+std::string Name(const fs::path &path) {
+    std::string name = path.stem().string();
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+}
+
+// The group an option sits in, searched the way libcups builds them.
+const ppd_group_t *GroupOf(ppd_file_t *ppd, const char *keyword) {
+    for (int g = 0; g < ppd->num_groups; ++g) {
+        const ppd_group_t &group = ppd->groups[g];
+        for (int o = 0; o < group.num_options; ++o)
+            if (std::strcmp(group.options[o].keyword, keyword) == 0)
+                return &group;
+    }
+    return nullptr;
+}
+
+// The digits of the default choice ("6Digits" gives 6), or of the Vermoll family's attribute.
+int DeclaredMinimum(ppd_file_t *ppd) {
+    if (ppd_attr_t *limit = ppdFindAttr(ppd, "QZPTPasswdLimit", nullptr);
+        limit != nullptr && limit->value != nullptr)
+        return std::atoi(limit->value);
+    ppd_option_t *option = ppdFindOption(ppd, "QZMinDigitPasscode");
+    return option != nullptr ? std::atoi(option->defchoice) : -1;
+}
+
+struct CustomField {
+    const char *option;
+    ppd_cptype_t type;
+    int minimum; // -1: the model's passcode minimum
+    int maximum;
+};
+
+const CustomField kFields[] = {
+    {"QZJobPassword", PPD_CUSTOM_PASSCODE, -1, 12},
+    {"QZJobAccountId", PPD_CUSTOM_STRING, 1, 32},
+    {"QZJobAccountingUserId", PPD_CUSTOM_STRING, 1, 63},
+};
+
+class ShippedPPD : public testing::TestWithParam<fs::path> {};
+
+TEST_P(ShippedPPD, OffersSecurePrintAndAccountingAsCustomFields) {
+    PPDHandle ppd = OpenPPD(GetParam().string());
+    const int declared = DeclaredMinimum(ppd.get());
+    ASSERT_GE(declared, 1) << "no passcode minimum declared";
+    for (const CustomField &field : kFields) {
+        SCOPED_TRACE(field.option);
+        ppd_option_t *option = ppdFindOption(ppd.get(), field.option);
+        ASSERT_NE(option, nullptr);
+        EXPECT_EQ(option->ui, PPD_UI_PICKONE);
+        EXPECT_STREQ(option->defchoice, "None");
+        ASSERT_NE(ppdFindChoice(option, "None"), nullptr);
+        const ppd_group_t *group = GroupOf(ppd.get(), field.option);
+        ASSERT_NE(group, nullptr);
+        EXPECT_STREQ(group->name, kSecureGroup);
+
+        ppd_coption_t *custom = ppdFindCustomOption(ppd.get(), field.option);
+        ASSERT_NE(custom, nullptr);
+        // One parameter: the dialogs show a single entry field only then.
+        ASSERT_EQ(cupsArrayCount(custom->params), 1);
+        auto *param = static_cast<ppd_cparam_t *>(cupsArrayFirst(custom->params));
+        EXPECT_EQ(param->type, field.type);
+        const int minimum = field.minimum == -1 ? declared : field.minimum;
+        if (field.type == PPD_CUSTOM_PASSCODE) {
+            EXPECT_EQ(param->minimum.custom_passcode, minimum);
+            EXPECT_EQ(param->maximum.custom_passcode, field.maximum);
+        } else {
+            EXPECT_EQ(param->minimum.custom_string, minimum);
+            EXPECT_EQ(param->maximum.custom_string, field.maximum);
+        }
+    }
+}
+
+TEST_P(ShippedPPD, AdvertisesTheIppJobAttributes) {
+    PPDHandle ppd = OpenPPD(GetParam().string());
+    ppd_attr_t *password = ppdFindAttr(ppd.get(), "cupsJobPassword", nullptr);
+    ASSERT_NE(password, nullptr);
+    EXPECT_STREQ(password->value, "111111111111");
+    for (const char *name : {"cupsJobAccountId", "cupsJobAccountingUserId"}) {
+        ppd_attr_t *attr = ppdFindAttr(ppd.get(), name, nullptr);
+        ASSERT_NE(attr, nullptr) << name;
+        EXPECT_STREQ(attr->value, "True") << name;
+    }
+}
+
+TEST_P(ShippedPPD, PasscodeSettingIsAnInstallableOption) {
+    PPDHandle ppd = OpenPPD(GetParam().string());
+    bool any = false;
+    for (const char *keyword : {"QZMinDigitPasscode", "QZPTPasswdLimit"}) {
+        if (ppdFindOption(ppd.get(), keyword) == nullptr)
+            continue;
+        any = true;
+        const ppd_group_t *group = GroupOf(ppd.get(), keyword);
+        ASSERT_NE(group, nullptr) << keyword;
+        EXPECT_STREQ(group->name, kInstallableGroup) << keyword;
+    }
+    EXPECT_TRUE(any);
+}
+
+TEST_P(ShippedPPD, SecureGroupIsTranslatedWithTheFile) {
+    PPDHandle ppd = OpenPPD(GetParam().string());
+    ppd_group_t *group = ppdFindGroup(ppd.get(), kSecureGroup);
+    ASSERT_NE(group, nullptr);
+    const bool japanese = std::strcmp(ppd->lang_version, "Japanese") == 0;
+    if (japanese)
+        EXPECT_STRNE(group->text, "Secure Print and Accounting");
+    else
+        EXPECT_STREQ(group->text, "Secure Print and Accounting");
+}
+
+// cupstestppd, with the filter not required: the filter is installed only by the package.
+TEST_P(ShippedPPD, CupsTestPpdPasses) {
+    const std::string path = GetParam().string();
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            dup2(null, STDOUT_FILENO);
+        }
+        execl("/usr/sbin/cupstestppd", "cupstestppd", "-q", "-I", "filters", path.c_str(),
+              static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "cupstestppd -I filters " << path;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, ShippedPPD, testing::ValuesIn(ShippedPPDs()),
+                         [](const testing::TestParamInfo<fs::path> &info) {
+                             return Name(info.param);
+                         });
+
+TEST(ShippedPPDs, AreThere) {
+    EXPECT_GE(ShippedPPDs().size(), 7U);
+}
+
+} // namespace
