@@ -134,7 +134,7 @@ TEST_P(ShippedPPD, PasscodeSettingIsAnInstallableOption) {
 
 TEST_P(ShippedPPD, SecureGroupIsTranslatedWithTheFile) {
     PPDHandle ppd = OpenPPD(GetParam().string());
-    ppd_group_t *group = ppdFindGroup(ppd.get(), kSecureGroup);
+    const ppd_group_t *group = GroupOf(ppd.get(), "QZJobPassword");
     ASSERT_NE(group, nullptr);
     const bool japanese = std::strcmp(ppd->lang_version, "Japanese") == 0;
     if (japanese)
@@ -153,14 +153,41 @@ TEST_P(ShippedPPD, CupsTestPpdPasses) {
         if (null >= 0) {
             dup2(null, STDOUT_FILENO);
         }
-        execl("/usr/sbin/cupstestppd", "cupstestppd", "-q", "-I", "filters", path.c_str(),
-              static_cast<char *>(nullptr));
+        execlp("cupstestppd", "cupstestppd", "-q", "-I", "filters", path.c_str(),
+               static_cast<char *>(nullptr));
         _exit(127);
     }
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "cupstestppd -I filters " << path;
+}
+
+// The names CUPS and printer set-up tools offer the model by, and the one it is matched with.
+TEST_P(ShippedPPD, NamesItsModel) {
+    PPDHandle ppd = OpenPPD(GetParam().string());
+    ASSERT_NE(ppd->modelname, nullptr);
+    ASSERT_NE(ppd->nickname, nullptr);
+    const std::string model = ppd->modelname;
+    EXPECT_TRUE(model.starts_with("QZ ")) << model;
+    EXPECT_EQ(std::string(ppd->nickname), model + " PDF");
+    ppd_attr_t *id = ppdFindAttr(ppd.get(), "1284DeviceID", nullptr);
+    ASSERT_NE(id, nullptr);
+    ASSERT_NE(id->value, nullptr);
+    const std::string deviceId = id->value;
+    EXPECT_NE(deviceId.find("MFG:QZ;"), std::string::npos) << deviceId;
+    EXPECT_NE(deviceId.find("MDL:" + model.substr(3) + ";"), std::string::npos) << deviceId;
+}
+
+// A model with a constraint cache names it by the path it is installed at, beside the PPD.
+TEST_P(ShippedPPD, NamesItsCacheByTheInstalledPath) {
+    PPDHandle ppd = OpenPPD(GetParam().string());
+    ppd_attr_t *cache = ppdFindAttr(ppd.get(), "QZXCDFSetting", nullptr);
+    if (cache == nullptr)
+        return;
+    ASSERT_NE(cache->value, nullptr);
+    EXPECT_EQ(std::string(cache->value),
+              std::string(QZ_INSTALL_FULL_PPDDIR) + "/" + GetParam().stem().string() + ".cdf");
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ShippedPPD, testing::ValuesIn(ShippedPPDs()),
