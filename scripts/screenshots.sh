@@ -11,10 +11,10 @@ export QT_QPA_PLATFORM=offscreen
 # One line per plug-in bundle: picture name, bundle folder (relative to the build folder), PPD
 # (relative to the tree; may be empty), locale (default C.UTF-8, English texts).
 PANES=(
-  "features features/Features.plugin resources/ppd/qz-office-c75f.ppd"
-  "features-ja features/Features.plugin resources/ppd/qz-office-c75f.ppd ja_JP.UTF-8"
-  "account account/Account.plugin resources/ppd/qz-account-c40.ppd"
-  "account-ja account/Account.plugin resources/ppd/qz-account-c40j.ppd ja_JP.UTF-8"
+  "features features/Features.plugin resources/tests/ppd/qz-office-c75f.ppd"
+  "features-ja features/Features.plugin resources/tests/ppd/qz-office-c75f.ppd ja_JP.UTF-8"
+  "account account/Account.plugin resources/tests/ppd/qz-account-c40.ppd"
+  "account-ja account/Account.plugin resources/tests/ppd/qz-account-c40j.ppd ja_JP.UTF-8"
 )
 
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -36,9 +36,9 @@ done
 # picture name, queue, PPD, locale (default C.UTF-8, English texts). The scheduler needs root;
 # without it these pictures are kept.
 DIALOGS=(
-  "dialog-features office-c75f resources/ppd/qz-office-c75f.ppd"
-  "dialog-account account-c40 resources/ppd/qz-account-c40.ppd"
-  "dialog-account-ja account-c40j resources/ppd/qz-account-c40j.ppd ja_JP.UTF-8"
+  "dialog-features office-c75f resources/tests/ppd/qz-office-c75f.ppd"
+  "dialog-account account-c40 resources/tests/ppd/qz-account-c40.ppd"
+  "dialog-account-ja account-c40j resources/tests/ppd/qz-account-c40j.ppd ja_JP.UTF-8"
 )
 if [ "$(id -u)" -eq 0 ]; then
   work=$(mktemp -d /tmp/qz-shots-XXXXXX)

@@ -97,7 +97,7 @@ class QzprintTest : public testing::Test {
             skipReason_ = "private cupsd did not start";
             return;
         }
-        ASSERT_TRUE(cupsd_->addQueue("c75f", kSource + "/resources/ppd/qz-office-c75f.ppd"));
+        ASSERT_TRUE(cupsd_->addQueue("c75f", kSource + "/resources/tests/ppd/qz-office-c75f.ppd"));
         ASSERT_EQ(runProgram({"lpadmin", "-h", cupsd_->socket(), "-p", "plain", "-E", "-v",
                               "file://" + cupsd_->output("plain")}),
                   0);
