@@ -3,8 +3,8 @@
 # them with apt-get, adds a queue on the system's CUPS with a file: device, prints a PDF and a
 # text file, checks the job streams; for every model PPD that `lpinfo -m` lists, adds a queue,
 # checks the panes a dialog offers on it (the installed bundles, loaded as qzprint loads them)
-# against the model table of README.md and prints a job through it; reinstalls (the settings file keeps its seeds), removes
-# the queue, purges, and checks nothing of ours is left.
+# against the model table of README.md and prints a job through it; reinstalls (the settings
+# file keeps its seeds), removes the queues, purges, and checks nothing of ours is left.
 #
 #   package_test.sh [--build-dir DIR]     DIR: passed to package.sh (reuse a finished build)
 #
@@ -322,7 +322,7 @@ for row in "${table[@]}"; do
   lpadmin -p "$model_queue" -E -v "file://$out" -m "$ppd"
   # The queue's own copy of the PPD, as a dialog fetches it; the installed platform library
   # for both the host and the installed bundles.
-  got=$(LD_LIBRARY_PATH=${platform_lib%/*} "$list_panes" "/etc/cups/ppd/$model_queue.ppd" "$plugin_dir" |
+  got=$(LANG=C.UTF-8 LC_ALL=C.UTF-8 LANGUAGE= LD_LIBRARY_PATH=${platform_lib%/*} "$list_panes" "/etc/cups/ppd/$model_queue.ppd" "$plugin_dir" |
     paste -sd, - | sed 's/,/, /g')
   [ -n "$got" ] || got="none"
   [ "$got" = "$want" ] || fail "$file: the dialog offers \"$got\", the README says \"$want\""
