@@ -85,6 +85,9 @@ TEST_P(ShippedPPD, OffersSecurePrintAndAccountingAsCustomFields) {
         EXPECT_EQ(option->ui, PPD_UI_PICKONE);
         EXPECT_STREQ(option->defchoice, "None");
         ASSERT_NE(ppdFindChoice(option, "None"), nullptr);
+        // libcups adds the "Custom" choice only for a custom option declared after its
+        // CloseUI; dialogs offer the entry field only with it.
+        EXPECT_NE(ppdFindChoice(option, "Custom"), nullptr);
         const ppd_group_t *group = GroupOf(ppd.get(), field.option);
         ASSERT_NE(group, nullptr);
         EXPECT_STREQ(group->name, kSecureGroup);
