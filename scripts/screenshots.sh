@@ -60,4 +60,11 @@ if [ "$(id -u)" -eq 0 ]; then
 else
   echo "screenshots: the print dialog's pictures need root (a private cupsd); kept as they are"
 fi
+# GTK's own print dialog on a model's queue, open on the tab with the PIN row (root, Xvfb, GTK 3
+# for Debian's Python); drawn by the test that prints through it.
+if [ "$(id -u)" -eq 0 ]; then
+  /usr/bin/python3 "$top/filter/tests/gtk_print_dialog_test.py" --filter "$build/filter/QZACMMCFilter" \
+    --source "$top" --screenshot "$out/gtk-print-dialog-secure-print.png" >/dev/null ||
+    echo "screenshots: GTK's print dialog was not drawn; its picture is kept"
+fi
 ls -1 "$out"
