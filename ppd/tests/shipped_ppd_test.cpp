@@ -1,7 +1,9 @@
 // Every PPD the package installs, read by libcups as a print dialog reads it: the secure print
 // and accounting options with their custom entry fields, the IPP support keywords, and the
 // printer's own passcode setting among the installable options.
+#include "constraints.h"
 #include "ppd_test_support.h"
+#include "quick_xppd.h"
 
 #include <gtest/gtest.h>
 
@@ -197,6 +199,43 @@ INSTANTIATE_TEST_SUITE_P(Shipped, ShippedPPD, testing::ValuesIn(ShippedPPDs()),
                          [](const testing::TestParamInfo<fs::path> &info) {
                              return Name(info.param);
                          });
+
+// The cache file the build makes for the C75F (and installs beside it) holds what the PPD's
+// constraints give for every option, and GetXPPD reads it back as the pane does.
+TEST(ShippedPPDs, BuiltCacheMatchesTheConstraints) {
+    const fs::path model = fs::path(QZ_SHIPPED_PPD_DIR) / "qz-office-c75f.ppd";
+    const fs::path cache = fs::path(QZ_MODEL_CACHE_DIR) / "qz-office-c75f.cdf";
+    ASSERT_TRUE(fs::exists(cache)) << cache;
+    ppdtest::TempDir dir;
+    std::string text = ppdtest::ReadFile(model);
+    const std::string attr = "*QZXCDFSetting: \"";
+    const std::size_t at = text.find(attr);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t end = text.find('"', at + attr.size());
+    text.replace(at + attr.size(), end - at - attr.size(), cache.string());
+    ppdtest::WriteFile(dir / "model.ppd", text);
+    PPDHandle ppd = OpenPPD((dir / "model.ppd").string());
+
+    ConstraintTable read(100);
+    ASSERT_EQ(GetXPPD(ppd.get(), &read, "PrintFeaturePDE", "QZXCDFSetting", 0x10F0), 0);
+    std::vector<std::string> keywords;
+    for (int g = 0; g < ppd->num_groups; ++g)
+        for (int o = 0; o < ppd->groups[g].num_options; ++o)
+            keywords.emplace_back(ppd->groups[g].options[o].keyword);
+    ConstraintTable made(100);
+    AddConstraintsForKeywords(ppd.get(), &made, keywords);
+    ASSERT_GT(made.size(), 0U);
+    auto entries = [](const ConstraintTable &table) {
+        std::vector<std::string> out;
+        table.forEachEntry([&out](std::string_view key, x_constraints value) {
+            out.push_back(std::string(key) + "@" + std::to_string(value.group) + "@" +
+                          std::to_string(value.option) + "@" + std::to_string(value.choice));
+        });
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(entries(read), entries(made));
+}
 
 TEST(ShippedPPDs, AreThere) {
     EXPECT_GE(ShippedPPDs().size(), 7U);
