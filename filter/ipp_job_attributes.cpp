@@ -23,8 +23,28 @@ std::string_view option(const char *name, int num_options, cups_option_t *option
     return value != nullptr ? value : std::string_view();
 }
 
-bool present(const char *name, int num_options, cups_option_t *options) {
-    return cupsGetOption(name, num_options, options) != nullptr;
+// One of the three values, from its attribute or else from its PPD option.
+struct JobValue {
+    bool present = false; // the job asks for it
+    bool fromOption = false;
+    std::string_view text; // the value itself, without the custom prefix
+};
+
+JobValue jobValue(const char *attribute, const char *ppdOption, int num_options,
+                  cups_option_t *options) {
+    if (const char *value = cupsGetOption(attribute, num_options, options); value != nullptr)
+        return {true, false, value};
+    const char *value = cupsGetOption(ppdOption, num_options, options);
+    if (value == nullptr)
+        return {};
+    std::string_view text = value;
+    // What a dialog sends once it has read the PPD's custom option; bare values come from
+    // dialogs that have not, or from `lp -o`.
+    if (text.starts_with("Custom."))
+        text.remove_prefix(7);
+    if (text.empty() || text == "None")
+        return {};
+    return {true, true, text};
 }
 
 // The first `limit` units, never ending inside a surrogate pair.
@@ -108,45 +128,54 @@ int SecurePasscodeMinimum(ppd_file_t *ppd) {
 IppJobResult ApplyIppJobAttributes(int num_options, cups_option_t *options,
                                    const IppJobContext &context, PrintOptionsRecord &record) {
     // Check everything first: a refused job changes nothing.
-    const bool securePrint =
-        !context.printTypeFromPanes && present("job-password", num_options, options);
-    if (securePrint) {
-        const std::string_view encryption = option("job-password-encryption", num_options, options);
-        // A hash of the passcode cannot become the passcode the printer asks for.
-        if (!encryption.empty() && encryption != "none")
-            return IppJobResult::PasscodeEncrypted;
-        const std::string_view passcode = option("job-password", num_options, options);
-        if (passcode.size() < static_cast<std::size_t>(context.passcodeMinimum) ||
-            passcode.size() > kSecurePasscodeMaximum ||
-            !std::all_of(passcode.begin(), passcode.end(),
+    JobValue passcode;
+    if (!context.printTypeFromPanes)
+        passcode = jobValue("job-password", kJobPasswordOption, num_options, options);
+    if (passcode.present) {
+        if (!passcode.fromOption) {
+            const std::string_view encryption =
+                option("job-password-encryption", num_options, options);
+            // A hash of the passcode cannot become the passcode the printer asks for.
+            if (!encryption.empty() && encryption != "none")
+                return IppJobResult::PasscodeEncrypted;
+        }
+        const std::string_view digits = passcode.text;
+        if (digits.size() < static_cast<std::size_t>(context.passcodeMinimum) ||
+            digits.size() > kSecurePasscodeMaximum ||
+            !std::all_of(digits.begin(), digits.end(),
                          [](char c) { return isDigit(static_cast<unsigned char>(c)); }))
-            return IppJobResult::PasscodeRefused;
+            return passcode.fromOption ? IppJobResult::OptionPasscodeRefused
+                                       : IppJobResult::PasscodeRefused;
     }
 
     std::u16string userId, accountId;
     bool accounting = false;
     if (!context.accountingFromPanes) {
-        const std::string_view user = option("job-accounting-user-id", num_options, options);
-        const std::string_view account = option("job-account-id", num_options, options);
-        if (!user.empty()) {
-            const std::optional<std::u16string> units = DecodeUTF8ToUnits(user);
+        const JobValue user =
+            jobValue("job-accounting-user-id", kJobAccountingUserIdOption, num_options, options);
+        const JobValue account =
+            jobValue("job-account-id", kJobAccountIdOption, num_options, options);
+        if (!user.text.empty()) {
+            const std::optional<std::u16string> units = DecodeUTF8ToUnits(user.text);
             if (!units || !allUnits(*units, isAnyCharacter))
-                return IppJobResult::AccountingUserIdRefused;
+                return user.fromOption ? IppJobResult::OptionAccountingUserIdRefused
+                                       : IppJobResult::AccountingUserIdRefused;
             userId = cutUnits(*units, kUserIdUnits);
         }
-        if (!account.empty()) {
-            const std::optional<std::u16string> units = DecodeUTF8ToUnits(account);
+        if (!account.text.empty()) {
+            const std::optional<std::u16string> units = DecodeUTF8ToUnits(account.text);
             if (!units || !allUnits(*units, isAccountCharacter))
-                return IppJobResult::AccountIdRefused;
+                return account.fromOption ? IppJobResult::OptionAccountIdRefused
+                                          : IppJobResult::AccountIdRefused;
             accountId = cutUnits(*units, kAccountIdUnits);
         }
-        accounting = !user.empty() || !account.empty();
+        accounting = !user.text.empty() || !account.text.empty();
     }
 
-    if (securePrint) {
+    if (passcode.present) {
         PrintTypeOptions &pt = record.PrintTypeOption;
         pt.printType = 2;
-        pt.password.assign(option("job-password", num_options, options));
+        pt.password.assign(passcode.text);
         assignName(pt.userName, secureJobUser(context.jobUser), context.utf8Printer);
     }
     if (accounting) {
@@ -169,22 +198,27 @@ std::string IppJobRefusalMessage(IppJobResult result, int passcodeMinimum) {
     case IppJobResult::Applied:
         return {};
     case IppJobResult::PasscodeRefused:
-        return "ERROR: The secure print passcode (job-password) must be " +
-               std::to_string(passcodeMinimum) + " to " + std::to_string(kSecurePasscodeMaximum) +
-               " digits" + notPrinted;
+    case IppJobResult::OptionPasscodeRefused:
+        return std::string("ERROR: The secure print passcode (") +
+               (result == IppJobResult::PasscodeRefused ? "job-password" : kJobPasswordOption) +
+               ") must be " + std::to_string(passcodeMinimum) + " to " +
+               std::to_string(kSecurePasscodeMaximum) + " digits" + notPrinted;
     case IppJobResult::PasscodeEncrypted:
         return "ERROR: The secure print passcode (job-password) must be sent as typed, with "
                "job-password-encryption \"none\", since the printer asks for the digits "
                "themselves" +
                notPrinted;
     case IppJobResult::AccountingUserIdRefused:
-        return "ERROR: The accounting user ID (job-accounting-user-id) must be UTF-8 text "
-               "without control characters" +
-               notPrinted;
+    case IppJobResult::OptionAccountingUserIdRefused:
+        return std::string("ERROR: The accounting user ID (") +
+               (result == IppJobResult::AccountingUserIdRefused ? "job-accounting-user-id"
+                                                                : kJobAccountingUserIdOption) +
+               ") must be UTF-8 text without control characters" + notPrinted;
     case IppJobResult::AccountIdRefused:
-        return "ERROR: The account ID (job-account-id) may hold only printable ASCII "
-               "characters and the yen sign" +
-               notPrinted;
+    case IppJobResult::OptionAccountIdRefused:
+        return std::string("ERROR: The account ID (") +
+               (result == IppJobResult::AccountIdRefused ? "job-account-id" : kJobAccountIdOption) +
+               ") may hold only printable ASCII characters and the yen sign" + notPrinted;
     }
     return {};
 }

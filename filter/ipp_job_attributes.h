@@ -3,6 +3,12 @@
 // `job-accounting-user-id` the user-mode accounting identity. A group whose ticket keys the
 // panes wrote is left as the panes set it. The values are secrets: nothing here writes them
 // anywhere but into the job options record.
+//
+// The PPD options `QZJobPassword`, `QZJobAccountId` and `QZJobAccountingUserId` (the entry
+// fields desktop print dialogs show for a PPD custom option) carry the same three values for
+// clients that cannot send the attributes, as "Custom.4321" or a bare "4321"; "None" means
+// none. The IPP attribute, when the job carries it, wins over its PPD option: it is what the
+// client sent for this job, while the option may come from saved defaults.
 #pragma once
 
 #include "options.h"
@@ -36,9 +42,19 @@ enum class IppJobResult {
     PasscodeEncrypted,       // job-password-encryption other than "none"
     AccountingUserIdRefused, // not UTF-8, or with a control character
     AccountIdRefused,        // a character outside printable ASCII and U+00A5
+    // The same refusals for a value taken from the PPD option.
+    OptionPasscodeRefused,
+    OptionAccountingUserIdRefused,
+    OptionAccountIdRefused,
 };
 
-// Takes the attributes from the parsed job options into `record`: with `job-password`
+// The names of the PPD options that stand in for the attributes.
+inline constexpr const char *kJobPasswordOption = "QZJobPassword";
+inline constexpr const char *kJobAccountIdOption = "QZJobAccountId";
+inline constexpr const char *kJobAccountingUserIdOption = "QZJobAccountingUserId";
+
+// Takes the attributes (or their PPD options) from the parsed job options into `record`: with
+// `job-password`
 // (encryption absent or "none") and no print-type keys, print type 2 with the passcode and the
 // job's user name as the print-type user name; with a non-empty `job-account-id` or
 // `job-accounting-user-id` and no accounting keys, accounting mode 2 without the input sheet,

@@ -13,8 +13,8 @@
 
 namespace {
 
-const std::string kPPDs[] = {QZ_SOURCE_DIR "/resources/ppd/qz-office-c30.ppd",
-                             QZ_SOURCE_DIR "/resources/ppd/qz-office-c30u.ppd"};
+const std::string kPPDs[] = {QZ_SOURCE_DIR "/resources/tests/ppd/qz-office-c30.ppd",
+                             QZ_SOURCE_DIR "/resources/tests/ppd/qz-office-c30u.ppd"};
 
 } // namespace
 

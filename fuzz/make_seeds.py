@@ -67,8 +67,8 @@ seed("password", "device_bad", b"\x03QUJD")
 # ppd: PPD text NUL cache-file text
 cache = b"PrintFeaturePDETiger\nQZStaple:None@0@1@2@Duplex:DuplexNoTumble@1@0@1@\n" \
         b"PrintFeaturePDEPanther\nA:B@0@0@0@\n*% Last Edit Date: 1 Jan 2026\n"
-seed("ppd", "c30", read("resources/ppd/qz-office-c30.ppd") + b"\x00" + cache)
-seed("ppd", "c30u", read("resources/ppd/qz-office-c30u.ppd") + b"\x00" + cache)
+seed("ppd", "c30", read("resources/tests/ppd/qz-office-c30.ppd") + b"\x00" + cache)
+seed("ppd", "c30u", read("resources/tests/ppd/qz-office-c30u.ppd") + b"\x00" + cache)
 seed("ppd", "tiny", b'*PPD-Adobe: "4.3"\n*OpenUI *Duplex/Duplex: PickOne\n*DefaultDuplex: None\n'
      b'*Duplex None/Off: ""\n*Duplex DuplexNoTumble/Long: ""\n*CloseUI: *Duplex\n'
      b'*UIConstraints: *Duplex DuplexNoTumble *Duplex None\n\x00' + cache)

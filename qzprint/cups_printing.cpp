@@ -491,6 +491,13 @@ bool IsSealedPassword(std::string_view value) {
     return ok;
 }
 
+bool IsJobOnlyOption(std::string_view name) {
+    for (const std::string_view jobOnly : kJobOnlyOptions)
+        if (name == jobOnly)
+            return true;
+    return false;
+}
+
 std::vector<std::pair<std::string, std::string>> DefaultsToSave(const std::string &options,
                                                                 std::vector<std::string> &leftOut) {
     std::vector<std::pair<std::string, std::string>> out;
@@ -498,6 +505,13 @@ std::vector<std::pair<std::string, std::string>> DefaultsToSave(const std::strin
     for (int i = 0; i < list.count; ++i) {
         const std::string_view name = list.list[i].name;
         const std::string_view value = list.list[i].value;
+        // A saved PIN would print every later job of every application as a secure job anyone
+        // knowing it can release, and it would sit in the clear in ~/.cups/lpoptions.
+        if (IsJobOnlyOption(name)) {
+            if (!value.empty() && value != "None")
+                leftOut.emplace_back(name);
+            continue;
+        }
         if (name.starts_with(host::kTicketKeyPrefix) &&
             IsPasswordSetting(name.substr(host::kTicketKeyPrefix.size())) && !value.empty() &&
             !IsSealedPassword(value)) {
@@ -522,9 +536,14 @@ bool SaveDefaults(const std::string &queue,
                      queue);
         return false;
     }
-    for (const auto &[name, value] : options)
+    // One saved earlier (lpoptions -o) goes too.
+    for (const std::string_view jobOnly : kJobOnlyOptions)
         dest->num_options =
-            cupsAddOption(name.c_str(), value.c_str(), dest->num_options, &dest->options);
+            cupsRemoveOption(std::string(jobOnly).c_str(), dest->num_options, &dest->options);
+    for (const auto &[name, value] : options)
+        if (!IsJobOnlyOption(name))
+            dest->num_options =
+                cupsAddOption(name.c_str(), value.c_str(), dest->num_options, &dest->options);
     const int status = cupsSetDests2(CUPS_HTTP_DEFAULT, count, dests);
     cupsFreeDests(count, dests);
     if (status != 0) {

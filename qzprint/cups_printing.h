@@ -112,8 +112,15 @@ using UploadProgress = std::function<bool(std::uint64_t sent, std::uint64_t tota
 // machine's key material. Also takes the numeric form of the value.
 [[nodiscard]] bool IsSealedPassword(std::string_view value);
 
+// Options that belong to one job and never become a saved default: the secure print PIN and the
+// accounting identity, as the PPD's entry fields and as the IPP attributes.
+inline constexpr std::string_view kJobOnlyOptions[] = {
+    "QZJobPassword",           "QZJobAccountId", "QZJobAccountingUserId", "job-password",
+    "job-password-encryption", "job-account-id", "job-accounting-user-id"};
+[[nodiscard]] bool IsJobOnlyOption(std::string_view name);
+
 // What "save as defaults" writes: every option of the option string except passwords that are
-// not sealed, whose names go to `leftOut`.
+// not sealed and the job-only options; the names of those that held a value go to `leftOut`.
 [[nodiscard]] std::vector<std::pair<std::string, std::string>>
 DefaultsToSave(const std::string &options, std::vector<std::string> &leftOut);
 

@@ -76,7 +76,7 @@ echo "== input: sample PDF, $(stat -c %s "$work/sample.pdf") bytes, $(qpdf --sho
 echo "== private CUPS scheduler in $cupsd_dir"
 QZ_CUPSD_SETENV="QZ_DRIVER_CONF=$work/qzdriver.conf" \
   bash "$top/scripts/private_cupsd.sh" start "$cupsd_dir" "$filter"
-ppd="$top/resources/ppd/qz-office-c30.ppd"
+ppd="$top/resources/tests/ppd/qz-office-c30.ppd"
 bash "$top/scripts/private_cupsd.sh" queue "$cupsd_dir" qzdemo "$ppd" 2>/dev/null
 echo "   queue qzdemo on $(basename "$ppd"), device file://$cupsd_dir/out/qzdemo.prn"
 
@@ -121,9 +121,9 @@ if [ "$dialog" -eq 1 ]; then
     cmake --build "$build" -j "$(nproc)" --target qzprint qz_features_module \
       qz_account_module >/dev/null
     bash "$top/scripts/private_cupsd.sh" queue "$cupsd_dir" qzfeatures \
-      "$top/resources/ppd/qz-office-c75f.ppd" 2>/dev/null
+      "$top/resources/tests/ppd/qz-office-c75f.ppd" 2>/dev/null
     bash "$top/scripts/private_cupsd.sh" queue "$cupsd_dir" qzaccount \
-      "$top/resources/ppd/qz-account-c40.ppd" 2>/dev/null
+      "$top/resources/tests/ppd/qz-account-c40.ppd" 2>/dev/null
     echo "   queues qzdemo, qzfeatures (Features pane) and qzaccount (Print Type and accounting)"
     rm -f "$cupsd_dir/out/"*.prn
     CUPS_SERVER="$cupsd_dir/cups.sock" \

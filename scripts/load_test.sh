@@ -106,7 +106,7 @@ chmod 0755 "$cups/lib/backend/capture"
 chmod 0755 "$cups/lib/backend"
 
 # Queues: both encodings with every option, both with pre-copied copies, the other PPDs.
-ppds=$top/resources/ppd
+ppds=$top/resources/tests/ppd
 for base in qz-office-c30 qz-office-c30u; do
   sed 's/^\*cupsFilter:/*cupsManualCopies: True\n&/' "$ppds/$base.ppd" >"$work/$base-copies.ppd"
 done

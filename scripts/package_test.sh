@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The packages on this machine, the way a user meets them: builds them (package.sh), installs
 # them with apt-get, adds a queue on the system's CUPS with a file: device, prints a PDF and a
-# text file, checks the job streams, reinstalls (the settings file keeps its seeds), removes
-# the queue, purges, and checks nothing of ours is left.
+# text file, checks the job streams; for every model PPD that `lpinfo -m` lists, adds a queue,
+# checks the panes a dialog offers on it (the installed bundles, loaded as qzprint loads them)
+# against the model table of README.md and prints a job through it; reinstalls (the settings
+# file keeps its seeds), removes the queues, purges, and checks nothing of ours is left.
 #
 #   package_test.sh [--build-dir DIR]     DIR: passed to package.sh (reuse a finished build)
 #
@@ -13,6 +15,13 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 [ "$(id -u)" -eq 0 ] || { echo "package_test: needs root" >&2; exit 2; }
 package_args=("$@")
+build_dir=$top/build-package
+while [ $# -gt 0 ]; do
+  case $1 in
+    --build-dir) build_dir=$(realpath -m -- "${2:-}"); shift 2 || shift ;;
+    *) shift ;;
+  esac
+done
 
 queue=qztest
 # cups-driverd names the PPDs of /usr/share/ppd by the LSB scheme.
@@ -54,6 +63,7 @@ cups_touched=0
 keep_state=0
 made_qz_dir=0
 extra_packages=()
+model_queues=()
 scheduler_up() { lpstat -r 2>/dev/null | grep -q "is running"; }
 
 start_cupsd() {
@@ -107,8 +117,11 @@ restore() {
   trap - EXIT INT TERM
   echo "== restoring the system"
   if scheduler_up; then
-    cancel -a "$queue" 2>/dev/null
-    lpadmin -x "$queue" 2>/dev/null
+    local q
+    for q in "$queue" "${model_queues[@]}"; do
+      cancel -a "$q" 2>/dev/null
+      lpadmin -x "$q" 2>/dev/null
+    done
   fi
   local p present=()
   for p in "${our_packages[@]}"; do
@@ -235,7 +248,7 @@ chmod 0644 "$work"/*
 # Prints FILE on the queue, waits for the job to finish, checks the job stream it left: PJL
 # header, job ticket, a PDF of PAGES pages, PJL trailer.
 print_and_check() {
-  local file=$1 pages=$2 job
+  local file=$1 pages=$2 queue=${3:-$queue} job
   rm -f "$out"
   job=$(lp -d "$queue" -t "package test" "$file" | grep -o "$queue-[0-9]*")
   [ -n "$job" ] || fail "lp gave no job for $file"
@@ -272,6 +285,51 @@ print_and_check() {
 step "print a PDF and a text file"
 print_and_check "$work/two-pages.pdf" 2
 print_and_check "$work/note.txt" 1
+
+# The model table of README.md: "| NickName | `file.ppd` | panes | finishing |"; prints
+# "file.ppd<TAB>panes" for each model.
+readme_models() {
+  awk -F'|' '$3 ~ /`qz-[a-z0-9-]*\.ppd`/ {
+      file = $3; gsub(/[ `]/, "", file)
+      panes = $4; gsub(/^ +| +$/, "", panes)
+      print file "\t" panes
+    }' "$top/README.md"
+}
+step "every model: a queue, the panes a dialog offers on it, one job"
+list_panes=$build_dir/host/tests/qz_list_panes
+[ -x "$list_panes" ] || fail "no $list_panes: the package test needs a full build (--build-dir)"
+plugin_dir=/usr/lib/qz/plugins
+platform_lib=$(find /usr/lib -path '*/qz/libqz_platform.so*' -print -quit)
+[ -n "$platform_lib" ] || fail "no installed platform library"
+mapfile -t table < <(readme_models)
+[ ${#table[@]} -gt 0 ] || fail "README.md has no model table"
+mapfile -t listed < <(lpinfo -m | awk '$1 ~ /^lsb\/usr\/qz\/.*\.ppd$/ {print $1}' | sort)
+mapfile -t installed_ppds < <(cd /usr/share/ppd/qz && ls -1 ./*.ppd | sed 's|^\./|lsb/usr/qz/|' | sort)
+[ "${listed[*]}" = "${installed_ppds[*]}" ] ||
+  fail "lpinfo -m lists ${listed[*]}; installed are ${installed_ppds[*]}"
+[ ${#listed[@]} -eq ${#table[@]} ] ||
+  fail "${#listed[@]} installed models, ${#table[@]} in the README table"
+for cache in $(grep -h '^\*QZXCDFSetting:' /usr/share/ppd/qz/*.ppd | cut -d'"' -f2); do
+  [ -s "$cache" ] || fail "a model names the cache file $cache, which is not installed"
+done
+for row in "${table[@]}"; do
+  file=${row%%$'\t'*}
+  want=${row#*$'\t'}
+  ppd=lsb/usr/qz/$file
+  printf '%s\n' "${listed[@]}" | grep -qxF "$ppd" || fail "the README's $file is not in lpinfo -m"
+  model_queue=qzmodel-${file%.ppd}
+  model_queues+=("$model_queue")
+  lpadmin -p "$model_queue" -E -v "file://$out" -m "$ppd"
+  # The queue's own copy of the PPD, as a dialog fetches it; the installed platform library
+  # for both the host and the installed bundles.
+  got=$(LANG=C.UTF-8 LC_ALL=C.UTF-8 LANGUAGE= LD_LIBRARY_PATH=${platform_lib%/*} "$list_panes" "/etc/cups/ppd/$model_queue.ppd" "$plugin_dir" |
+    paste -sd, - | sed 's/,/, /g')
+  [ -n "$got" ] || got="none"
+  [ "$got" = "$want" ] || fail "$file: the dialog offers \"$got\", the README says \"$want\""
+  echo "   $file: panes $got"
+  print_and_check "$work/two-pages.pdf" 2 "$model_queue"
+  lpadmin -x "$model_queue"
+done
 
 step "reinstall: the settings file keeps its seeds and device key"
 sum_before=$(sha256sum "$conf")

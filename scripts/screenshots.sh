@@ -11,10 +11,10 @@ export QT_QPA_PLATFORM=offscreen
 # One line per plug-in bundle: picture name, bundle folder (relative to the build folder), PPD
 # (relative to the tree; may be empty), locale (default C.UTF-8, English texts).
 PANES=(
-  "features features/Features.plugin resources/ppd/qz-office-c75f.ppd"
-  "features-ja features/Features.plugin resources/ppd/qz-office-c75f.ppd ja_JP.UTF-8"
-  "account account/Account.plugin resources/ppd/qz-account-c40.ppd"
-  "account-ja account/Account.plugin resources/ppd/qz-account-c40j.ppd ja_JP.UTF-8"
+  "features features/Features.plugin resources/tests/ppd/qz-office-c75f.ppd"
+  "features-ja features/Features.plugin resources/tests/ppd/qz-office-c75f.ppd ja_JP.UTF-8"
+  "account account/Account.plugin resources/tests/ppd/qz-account-c40.ppd"
+  "account-ja account/Account.plugin resources/tests/ppd/qz-account-c40j.ppd ja_JP.UTF-8"
 )
 
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -36,9 +36,9 @@ done
 # picture name, queue, PPD, locale (default C.UTF-8, English texts). The scheduler needs root;
 # without it these pictures are kept.
 DIALOGS=(
-  "dialog-features office-c75f resources/ppd/qz-office-c75f.ppd"
-  "dialog-account account-c40 resources/ppd/qz-account-c40.ppd"
-  "dialog-account-ja account-c40j resources/ppd/qz-account-c40j.ppd ja_JP.UTF-8"
+  "dialog-features office-c75f resources/tests/ppd/qz-office-c75f.ppd"
+  "dialog-account account-c40 resources/tests/ppd/qz-account-c40.ppd"
+  "dialog-account-ja account-c40j resources/tests/ppd/qz-account-c40j.ppd ja_JP.UTF-8"
 )
 # The window in the states a user meets (qzprint_screenshots --state): picture name, state,
 # server ("main" the private scheduler, "tcp" the same over its loopback port, "empty" one
@@ -84,7 +84,7 @@ if [ "$(id -u)" -eq 0 ]; then
   for q in stopped plain; do lpadmin -h "$sock" -p "$q" -E -v file:/dev/null; done
   cupsdisable -h "$sock" -r "Out of toner" stopped
   bash "$top/scripts/private_cupsd.sh" queue "$work/cups" unreadable \
-    "$top/resources/ppd/qz-office-c75f.ppd" 2>/dev/null
+    "$top/resources/tests/ppd/qz-office-c75f.ppd" 2>/dev/null
   # A server may hand out any file as a PPD.
   printf '*PPD-Adobe: "4.3"\nnot a PPD line\n' >"$work/cups/etc/ppd/unreadable.ppd"
   head -c 8388608 /dev/zero | tr '\0' 'x' >"$work/large.txt"
@@ -109,5 +109,12 @@ if [ "$(id -u)" -eq 0 ]; then
   done
 else
   echo "screenshots: the print dialog's pictures need root (a private cupsd); kept as they are"
+fi
+# GTK's own print dialog on a model's queue, open on the tab with the PIN row (root, Xvfb, GTK 3
+# for Debian's Python); drawn by the test that prints through it.
+if [ "$(id -u)" -eq 0 ]; then
+  /usr/bin/python3 "$top/filter/tests/gtk_print_dialog_test.py" --filter "$build/filter/QZACMMCFilter" \
+    --source "$top" --screenshot "$out/gtk-print-dialog-secure-print.png" >/dev/null ||
+    echo "screenshots: GTK's print dialog was not drawn; its picture is kept"
 fi
 ls -1 "$out"

@@ -25,7 +25,7 @@
 namespace qz::account::test {
 
 inline const std::filesystem::path kSamplePPDs =
-    std::filesystem::path(QZ_SOURCE_DIR) / "resources/ppd";
+    std::filesystem::path(QZ_SOURCE_DIR) / "resources/tests/ppd";
 inline constexpr const char *kTicketPrefix = "com.tamsolin.qd.jt.printsettings.pdf.jp.";
 
 // A PPD of the vendor with no settings attributes; a case adds its own lines.

@@ -27,7 +27,7 @@ echo "application/pdf application/vnd.cups-pdf 10 passthrough" >"$work/mime/benc
 printf '#!/bin/sh\nexec cat "${6:--}"\n' >"$work/filter/passthrough"
 chmod 0755 "$work/filter/passthrough"
 export CUPS_DATADIR=$work CUPS_SERVERROOT=$work/etc CUPS_SERVERBIN=$work TMPDIR=$work/tmp
-export PPD=$top/resources/ppd/qz-office-c30u.ppd
+export PPD=$top/resources/tests/ppd/qz-office-c30u.ppd
 
 [ -f "$work/big.pdf" ] || "$gen" big "$work/big.pdf" "$megabytes"
 [ -f "$work/text2000.pdf" ] || "$gen" text "$work/text2000.pdf" 2000

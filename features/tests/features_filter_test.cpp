@@ -23,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace ui = platform::ui;
 
-const fs::path kFullPPD = fs::path(QZ_SOURCE_DIR) / "resources/ppd/qz-office-c75f.ppd";
+const fs::path kFullPPD = fs::path(QZ_SOURCE_DIR) / "resources/tests/ppd/qz-office-c75f.ppd";
 
 // Runs the filter on `input` with the options; its standard output, or "" when it failed.
 std::string RunFilter(const fs::path &dir, const std::string &options, const fs::path &input) {

@@ -25,7 +25,7 @@ namespace ui = platform::ui;
 
 const fs::path kData = QZ_FEATURES_TEST_DATA;
 const fs::path kBinaryData = QZ_FEATURES_TEST_BINARY;
-const fs::path kFullPPD = fs::path(QZ_SOURCE_DIR) / "resources/ppd/qz-office-c75f.ppd";
+const fs::path kFullPPD = fs::path(QZ_SOURCE_DIR) / "resources/tests/ppd/qz-office-c75f.ppd";
 const fs::path kBundle = QZ_FEATURES_BUNDLE;
 constexpr std::string_view kTicket = "com.tamsolin.qd.jt.printsettings.pdf.jp.";
 

@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace ui = platform::ui;
 
-const fs::path kFullPPD = fs::path(QZ_SOURCE_DIR) / "resources/ppd/qz-office-c75f.ppd";
+const fs::path kFullPPD = fs::path(QZ_SOURCE_DIR) / "resources/tests/ppd/qz-office-c75f.ppd";
 constexpr std::string_view kQueue = "FeaturesQueue";
 
 std::string Ticket(std::string_view name) {

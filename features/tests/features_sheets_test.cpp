@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace ui = platform::ui;
 
-const fs::path kFullPPD = fs::path(QZ_SOURCE_DIR) / "resources/ppd/qz-office-c75f.ppd";
+const fs::path kFullPPD = fs::path(QZ_SOURCE_DIR) / "resources/tests/ppd/qz-office-c75f.ppd";
 
 std::string Ticket(std::string_view name) {
     return "com.tamsolin.qd.jt.printsettings.pdf.jp." + std::string(name);

@@ -55,12 +55,12 @@ class CupsEndToEnd : public testing::Test {
         }
         // A printer that cannot make copies itself: pdftopdf sends every copy, so the filter
         // receives a pre-copied document.
-        const std::string sjis = kSource + "/resources/ppd/qz-office-c30.ppd";
+        const std::string sjis = kSource + "/resources/tests/ppd/qz-office-c30.ppd";
         std::string ppd = readFile(sjis);
         ppd.replace(ppd.find("*cupsFilter:"), 0, "*cupsManualCopies: True\n");
         writeFile(*cupsd_ / "manual-copies.ppd", ppd);
         ASSERT_TRUE(cupsd_->addQueue("c30", sjis));
-        ASSERT_TRUE(cupsd_->addQueue("c30u", kSource + "/resources/ppd/qz-office-c30u.ppd"));
+        ASSERT_TRUE(cupsd_->addQueue("c30u", kSource + "/resources/tests/ppd/qz-office-c30u.ppd"));
         ASSERT_TRUE(cupsd_->addQueue("copies", *cupsd_ / "manual-copies.ppd"));
         // Jobs from IPP clients; the refused ones are cancelled here, apart from other queues.
         ASSERT_TRUE(cupsd_->addQueue("secure", sjis));
@@ -340,12 +340,108 @@ TEST_F(CupsEndToEnd, RefusedIppPasscodeFailsTheJob) {
     }
 }
 
+// The PPD's entry fields, as a desktop print dialog or `lp -o` sends them.
+TEST_F(CupsEndToEnd, PpdPasscodeOptionMakesASecureJob) {
+    for (const char *value : {"QZJobPassword=Custom.4321", "QZJobPassword=4321"}) {
+        SCOPED_TRACE(value);
+        const JobStream job = print("secure", {value}, *cupsd_ / "three.pdf");
+        expectSections(job);
+        EXPECT_NE(job.ticket.find("\t\t<JobPassword>4321</JobPassword>\n"), std::string::npos)
+            << job.ticket;
+    }
+}
+
+TEST_F(CupsEndToEnd, PpdAccountOptionsReachTheHeader) {
+    const JobStream job =
+        print("secure", {"QZJobAccountId=Custom.acc7", "QZJobAccountingUserId=Custom.bob"},
+              *cupsd_ / "three.pdf");
+    expectSections(job);
+    EXPECT_NE(job.header.find("@JOAU=bob\"\n@PJL SET JOBATTR=\"@UJAU=bob\t"), std::string::npos)
+        << job.header;
+    EXPECT_NE(job.header.find("@DAID=acc7\"\n"), std::string::npos) << job.header;
+    EXPECT_EQ(job.ticket.find("JobPassword"), std::string::npos);
+}
+
+// A job may carry the attribute and the PPD option: the attribute is what the client sent for
+// this job, so it wins; the option is read only without it.
+TEST_F(CupsEndToEnd, IppAttributeAgainstPpdOption) {
+    const struct {
+        const char *name;
+        std::string operation; // operation attributes (job-password)
+        std::string job;       // job attributes (the PPD options, the account attributes)
+        std::string passcode;  // "" for no secure job
+        std::string account;
+        std::string user;
+    } table[] = {
+        {"option only", "", " ATTR name QZJobPassword Custom.1111\n", "1111", "", ""},
+        {"attribute only", " ATTR octetString job-password 4321\n", "", "4321", "", ""},
+        {"both, different", " ATTR octetString job-password 4321\n",
+         " ATTR name QZJobPassword Custom.9999\n", "4321", "", ""},
+        {"both, the same", " ATTR octetString job-password 4321\n",
+         " ATTR name QZJobPassword 4321\n", "4321", "", ""},
+        {"both, option None", " ATTR octetString job-password 4321\n",
+         " ATTR name QZJobPassword None\n", "4321", "", ""},
+        {"option None alone", "", " ATTR name QZJobPassword None\n", "", "", ""},
+        {"account both, different", "",
+         " ATTR name job-account-id acc7\n ATTR name QZJobAccountId Custom.other\n"
+         " ATTR name job-accounting-user-id bob\n ATTR name QZJobAccountingUserId eve\n",
+         "", "acc7", "bob"},
+        {"account attribute, user option", "",
+         " ATTR name job-account-id acc7\n ATTR name QZJobAccountingUserId Custom.bob\n", "",
+         "acc7", "bob"},
+    };
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.name);
+        const JobStream job = printOverIpp("secure", row.operation, row.job);
+        expectSections(job);
+        if (row.passcode.empty()) {
+            EXPECT_EQ(job.ticket.find("JobPassword"), std::string::npos) << job.ticket;
+        } else {
+            EXPECT_NE(job.ticket.find("<JobPassword>" + row.passcode + "</JobPassword>"),
+                      std::string::npos)
+                << job.ticket;
+        }
+        if (!row.account.empty()) {
+            EXPECT_NE(job.header.find("@DAID=" + row.account + "\"\n"), std::string::npos)
+                << job.header;
+        }
+        if (!row.user.empty()) {
+            EXPECT_NE(job.header.find("@UJAU=" + row.user + "\t"), std::string::npos) << job.header;
+        }
+    }
+}
+
+// A PIN from the PPD option that the printer cannot take stops the job with the rule, naming
+// the option and never the value.
+TEST_F(CupsEndToEnd, RefusedPpdPasscodeFailsTheJob) {
+    const std::string rule = "The secure print passcode .QZJobPassword. must be 4 to 12 digits";
+    // A letter, too short, a letter in the bare form.
+    for (const char *value : {"Custom.12a4", "Custom.987", "12x45"}) {
+        SCOPED_TRACE(value);
+        const std::string attributes = std::string(" ATTR name QZJobPassword ") + value + "\n";
+        const std::string out = cupsd_->output("secure");
+        std::filesystem::remove(out);
+        const std::string test =
+            printJobTest("", attributes) +
+            "{\n NAME \"stopped with the rule\"\n OPERATION Get-Job-Attributes\n" + kIppRequest +
+            " ATTR integer job-id $job-id\n STATUS successful-ok\n"
+            " EXPECT job-state WITH-VALUE 6 REPEAT-NO-MATCH\n REPEAT-LIMIT 60\n"
+            " EXPECT job-printer-state-message WITH-VALUE \"/^" +
+            rule + "; the job was not printed.$/\"\n}\n";
+        std::string report;
+        EXPECT_TRUE(ipptool("secure", test, report)) << report;
+        EXPECT_EQ(runProgram({"cancel", "-h", cupsd_->socket(), "-a", "secure"}), 0);
+        EXPECT_TRUE(cupsd_->waitIdle("secure", 30));
+        EXPECT_EQ(readFile(out).find("%PDF-"), std::string::npos);
+    }
+}
+
 // The same chain without a scheduler: cupsfilter runs the PPD's filter, ours, from our ServerBin.
 TEST_F(CupsEndToEnd, CupsfilterRunsThePpdChain) {
     const std::string out = *cupsd_ / "cupsfilter.prn";
     ASSERT_EQ(runProgram({"cupsfilter", "-c", *cupsd_ / "cupsfilter-files.conf", "-p",
-                          kSource + "/resources/ppd/qz-office-c30u.ppd", "-m", "printer/qz", "-e",
-                          "-o", "QZTurnPage=true", *cupsd_ / "three.pdf"},
+                          kSource + "/resources/tests/ppd/qz-office-c30u.ppd", "-m", "printer/qz",
+                          "-e", "-o", "QZTurnPage=true", *cupsd_ / "three.pdf"},
                          out),
               0);
     const auto job = JobStream::split(readFile(out));

@@ -171,6 +171,96 @@ std::vector<Case> cases() {
     };
 }
 
+// The PPD options that stand in for the attributes: both value forms, "None", the same checks,
+// the panes' keys first, and the attribute over the option when a job carries both.
+std::vector<Case> optionCases() {
+    Expected both = secure("4321");
+    both.manageType = 2;
+    both.userIdSource = 2;
+    both.userInput = 0;
+    both.userId = "bob";
+    both.accountId = "acc7";
+    return {
+        {"CustomPasscode", option("QZJobPassword", "Custom.4321"), IppJobResult::Applied,
+         secure("4321")},
+        {"BarePasscode", option("QZJobPassword", "4321"), IppJobResult::Applied, secure("4321")},
+        {"NoneAsksNothing",
+         option("QZJobPassword", "None") + option("QZJobAccountId", "None") +
+             option("QZJobAccountingUserId", "None"),
+         IppJobResult::Applied,
+         {}},
+        {"EmptyCustomAsksNothing", option("QZJobPassword", "Custom."), IppJobResult::Applied, {}},
+        {"CustomNoneIsAPasscodeWithLetters",
+         option("QZJobPassword", "Custom.None1"),
+         IppJobResult::OptionPasscodeRefused,
+         {}},
+        {"OptionPasscodeWithALetter",
+         option("QZJobPassword", "Custom.12a4"),
+         IppJobResult::OptionPasscodeRefused,
+         {}},
+        {"OptionPasscodeTooShort",
+         option("QZJobPassword", "Custom.123"),
+         IppJobResult::OptionPasscodeRefused,
+         {}},
+        {"OptionPasscodeTooLong",
+         option("QZJobPassword", "1234567890123"),
+         IppJobResult::OptionPasscodeRefused,
+         {}},
+        {"OptionsForAccountAndUser",
+         option("QZJobAccountId", "Custom.acc7") + option("QZJobAccountingUserId", "bob"),
+         IppJobResult::Applied, accounted("bob", "acc7")},
+        {"OptionAccountIdWithKanji",
+         option("QZJobAccountId", "Custom.\xe6\xbc\xa2"),
+         IppJobResult::OptionAccountIdRefused,
+         {}},
+        {"OptionUserIdWithAControlCharacter",
+         option("QZJobAccountingUserId", "Custom.bo\tb"),
+         IppJobResult::OptionAccountingUserIdRefused,
+         {}},
+        {"OptionUserIdCutAt63", option("QZJobAccountingUserId", "Custom." + std::string(70, 'u')),
+         IppJobResult::Applied, accounted(std::string(63, 'u'), "")},
+        {"AllThreeOptions",
+         option("QZJobPassword", "Custom.4321") + option("QZJobAccountId", "Custom.acc7") +
+             option("QZJobAccountingUserId", "Custom.bob"),
+         IppJobResult::Applied, both},
+        {"PanesPrintTypeWinsOverTheOption",
+         option("QZJobPassword", "Custom.1"),
+         IppJobResult::Applied,
+         {},
+         true},
+        {"PanesAccountingWinsOverTheOption",
+         option("QZJobAccountId", "Custom.\xe6\xbc\xa2"),
+         IppJobResult::Applied,
+         {},
+         false,
+         true},
+        // Both present: the attribute is what the client sent for this job.
+        {"AttributeWinsOverADifferentPasscode", option("QZJobPassword", "Custom.9999") + kPin,
+         IppJobResult::Applied, secure("4321")},
+        {"AttributeWinsOverTheSamePasscode", option("QZJobPassword", "4321") + kPin,
+         IppJobResult::Applied, secure("4321")},
+        {"BadOptionUnderAGoodAttributeIsNotRead", option("QZJobPassword", "Custom.12a4") + kPin,
+         IppJobResult::Applied, secure("4321")},
+        {"BadAttributeOverAGoodOptionIsRefused",
+         option("QZJobPassword", "Custom.4321") + option("job-password", "12a4"),
+         IppJobResult::PasscodeRefused,
+         {}},
+        {"AttributesWinOverAccountOptions",
+         option("QZJobAccountId", "Custom.other") + option("QZJobAccountingUserId", "eve") +
+             kAccount + kUser,
+         IppJobResult::Applied, accounted("bob", "acc7")},
+        {"AttributeAccountAndOptionUser", kAccount + option("QZJobAccountingUserId", "Custom.bob"),
+         IppJobResult::Applied, accounted("bob", "acc7")},
+        {"AttributePasscodeAndOptionAccount",
+         kPin + option("QZJobAccountId", "Custom.acc7") +
+             option("QZJobAccountingUserId", "Custom.bob"),
+         IppJobResult::Applied, both},
+        {"OptionPasscodeHasNoEncryptionToRefuse",
+         option("QZJobPassword", "Custom.4321") + option("job-password-encryption", "md5"),
+         IppJobResult::Applied, secure("4321")},
+    };
+}
+
 class IppJobAttributes : public testing::TestWithParam<Case> {};
 
 TEST_P(IppJobAttributes, TakesChecksAndCuts) {
@@ -201,6 +291,8 @@ TEST_P(IppJobAttributes, TakesChecksAndCuts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IppJobAttributes, testing::ValuesIn(cases()),
+                         [](const auto &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(PPDOptions, IppJobAttributes, testing::ValuesIn(optionCases()),
                          [](const auto &info) { return info.param.name; });
 
 // The model's passcode minimum, from PPDs made for each case.
@@ -255,7 +347,8 @@ INSTANTIATE_TEST_SUITE_P(
 class IppJobOptions : public testing::Test {
   protected:
     void SetUp() override {
-        setenv("PPD", (std::string(QZ_SOURCE_DIR) + "/resources/ppd/qz-office-c30.ppd").c_str(), 1);
+        setenv("PPD",
+               (std::string(QZ_SOURCE_DIR) + "/resources/tests/ppd/qz-office-c30.ppd").c_str(), 1);
     }
     void TearDown() override { unsetenv("PPD"); }
 
@@ -321,6 +414,24 @@ TEST(IppJobRefusalMessage, NamesTheAttributeNeverAValue) {
     EXPECT_NE(IppJobRefusalMessage(IppJobResult::PasscodeRefused, 6).find("6 to 12 digits"),
               std::string::npos);
     EXPECT_TRUE(IppJobRefusalMessage(IppJobResult::Applied, 6).empty());
+}
+
+TEST(IppJobRefusalMessage, NamesThePPDOptionTheValueCameFrom) {
+    const struct {
+        IppJobResult result;
+        const char *name;
+    } table[] = {{IppJobResult::OptionPasscodeRefused, "(QZJobPassword)"},
+                 {IppJobResult::OptionAccountIdRefused, "(QZJobAccountId)"},
+                 {IppJobResult::OptionAccountingUserIdRefused, "(QZJobAccountingUserId)"}};
+    for (const auto &row : table) {
+        const std::string message = IppJobRefusalMessage(row.result, 4);
+        EXPECT_EQ(message.rfind("ERROR: ", 0), 0u) << message;
+        EXPECT_NE(message.find(row.name), std::string::npos) << message;
+        EXPECT_EQ(message.find("(job-"), std::string::npos) << message;
+        EXPECT_TRUE(message.ends_with(" the job was not printed.\n")) << message;
+    }
+    EXPECT_NE(IppJobRefusalMessage(IppJobResult::OptionPasscodeRefused, 6).find("6 to 12 digits"),
+              std::string::npos);
 }
 
 } // namespace

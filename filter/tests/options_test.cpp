@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 const std::string kPrefix = "com.tamsolin.qd.jt.printsettings.pdf.jp.";
 const std::string kGrin = "\xf0\x9f\x98\x80"; // outside the BMP: the UTF-8 reader drops it
-const std::string kPPDDir = std::string(QZ_SOURCE_DIR) + "/resources/ppd/";
+const std::string kPPDDir = std::string(QZ_SOURCE_DIR) + "/resources/tests/ppd/";
 const std::string kShiftJISPPD = kPPDDir + "qz-office-c30.ppd";
 const std::string kUTF8PPD = kPPDDir + "qz-office-c30u.ppd";
 

@@ -83,7 +83,7 @@ TEST(PasswordOptions, EverySealedPasswordFieldGetsTheDeviceForm) {
     TempFolder dir;
     writeFile(dir / "qzdriver.conf", settingsText());
     ScopedEnv conf("QZ_DRIVER_CONF", dir / "qzdriver.conf");
-    ScopedEnv ppd("PPD", std::string(QZ_SOURCE_DIR) + "/resources/ppd/qz-office-c30.ppd");
+    ScopedEnv ppd("PPD", std::string(QZ_SOURCE_DIR) + "/resources/tests/ppd/qz-office-c30.ppd");
 
     const std::string options =
         ticket("JBAUserPasswordTextEditTicket", storedForm("user-pw")) + " " +
@@ -140,7 +140,7 @@ class PasswordProgram : public testing::Test {
     Run run(const std::string &options) {
         const std::vector<std::string> env = {"PATH=/usr/bin:/bin",
                                               "PPD=" + std::string(QZ_SOURCE_DIR) +
-                                                  "/resources/ppd/qz-office-c30.ppd",
+                                                  "/resources/tests/ppd/qz-office-c30.ppd",
                                               "TMPDIR=" + dir_ / "tmp",
                                               "CONTENT_TYPE=application/pdf",
                                               "CUPS_DATADIR=" + dir_.path(),

@@ -442,7 +442,7 @@ class JobStreamTest : public testing::Test {
     JobStreamTest()
         : data_("CUPS_DATADIR", dir_.path()), root_("CUPS_SERVERROOT", dir_ / "etc"),
           bin_("CUPS_SERVERBIN", dir_.path()),
-          ppd_("PPD", std::string(QZ_SOURCE_DIR) + "/resources/ppd/qz-office-c30.ppd"),
+          ppd_("PPD", std::string(QZ_SOURCE_DIR) + "/resources/tests/ppd/qz-office-c30.ppd"),
           tmp_("TMPDIR", dir_ / "tmp"), content_("CONTENT_TYPE", "application/pdf") {
         for (const char *sub : {"mime", "etc", "filter", "tmp"})
             std::filesystem::create_directories(dir_ / sub);

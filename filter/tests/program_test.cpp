@@ -30,7 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const std::string kPPD = std::string(QZ_SOURCE_DIR) + "/resources/ppd/qz-office-c30.ppd";
+const std::string kPPD = std::string(QZ_SOURCE_DIR) + "/resources/tests/ppd/qz-office-c30.ppd";
 
 std::string readFile(const fs::path &path) {
     std::ifstream in(path, std::ios::binary);
@@ -377,7 +377,7 @@ TEST_F(FilterProgram, HugeAndInvalidInputsDoNotBreakTheRun) {
     std::vector<std::string> args = jobArgs(huge + "\xff", options);
     args[2] = huge + "\xc0";
     for (const std::string &ppd :
-         {kPPD, std::string(QZ_SOURCE_DIR) + "/resources/ppd/qz-office-c30u.ppd"}) {
+         {kPPD, std::string(QZ_SOURCE_DIR) + "/resources/tests/ppd/qz-office-c30u.ppd"}) {
         env_["PPD"] = ppd;
         const Result r = run(args);
         EXPECT_TRUE(r.exited);

@@ -141,7 +141,7 @@ class QzprintTest : public testing::Test {
             skipReason_ = "private cupsd did not start";
             return;
         }
-        ASSERT_TRUE(cupsd_->addQueue("c75f", kSource + "/resources/ppd/qz-office-c75f.ppd"));
+        ASSERT_TRUE(cupsd_->addQueue("c75f", kSource + "/resources/tests/ppd/qz-office-c75f.ppd"));
         ASSERT_EQ(runProgram({"lpadmin", "-h", cupsd_->socket(), "-p", "plain", "-E", "-v",
                               "file://" + cupsd_->output("plain")}),
                   0);
@@ -160,7 +160,7 @@ class QzprintTest : public testing::Test {
                   0);
         // lpadmin takes only PPDs libcups reads; a server can hand out any file, as this one
         // then does.
-        ASSERT_TRUE(cupsd_->addQueue("unreadable", kSource + "/resources/ppd/qz-office-c75f.ppd"));
+        ASSERT_TRUE(cupsd_->addQueue("unreadable", kSource + "/resources/tests/ppd/qz-office-c75f.ppd"));
         writeFile(*cupsd_ / "etc/ppd/unreadable.ppd", "*PPD-Adobe: \"4.3\"\nnot a PPD line\n");
         writePdf(*cupsd_ / "three.pdf", {kA4, kA4, kA4});
         chmod(cupsd_->path().c_str(), 0755);

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 using namespace trimmer;
 
 const fs::path kData = QZ_FEATURES_TEST_DATA;
-const fs::path kFullPPD = fs::path(QZ_SOURCE_DIR) / "resources/ppd/qz-office-c75f.ppd";
+const fs::path kFullPPD = fs::path(QZ_SOURCE_DIR) / "resources/tests/ppd/qz-office-c75f.ppd";
 
 struct PPDCloser {
     void operator()(ppd_file_t *ppd) const { ppdClose(ppd); }
