@@ -81,8 +81,8 @@ using SystemVersionSource = std::uint32_t (*)();
 void SetSystemVersionSource(SystemVersionSource source);
 
 // The largest cache file read. A PPD names its cache file, and a PPD can come from any print
-// server: anything larger (a cache holds a few dozen bytes per constraint entry; 100,000
-// constraints make about 25 MB) is not read.
+// server: anything larger is not read (the cache of every option of a PPD with 10,000 choices
+// and 100,000 constraints is under 9 MB).
 inline constexpr std::int64_t kMaxCacheFileBytes = std::int64_t{32} << 20;
 
 // A descriptor of the cache file at `path` opened for reading (non-blocking, close-on-exec); -1
