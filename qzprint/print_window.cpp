@@ -169,8 +169,10 @@ PrintWindow::PrintWindow(PrintWindowSetup setup, QWidget *parent)
     printerRow->addWidget(printer_, 1);
     top->addLayout(printerRow);
 
+    // Notices and the status quote PPD texts, pane names and server messages: never markup.
     notices_ = new QLabel;
     notices_->setObjectName("notices");
+    notices_->setTextFormat(Qt::PlainText);
     notices_->setWordWrap(true);
     notices_->setStyleSheet("color: #9a5b00;");
     notices_->hide();
@@ -261,6 +263,7 @@ PrintWindow::PrintWindow(PrintWindowSetup setup, QWidget *parent)
 
     status_ = new QLabel;
     status_->setObjectName("status");
+    status_->setTextFormat(Qt::PlainText);
     status_->setWordWrap(true);
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     top->addWidget(status_);

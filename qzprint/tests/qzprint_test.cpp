@@ -401,6 +401,18 @@ TEST_F(QzprintTest, QueueWithoutPPDAndABrokenModuleStillPrint) {
     EXPECT_NE(jobList("plain").find("plain-"), std::string::npos);
 }
 
+// The notices and the status quote texts of PPDs, panes and servers: shown as they stand, so
+// markup in them is never rendered, loaded or followed.
+TEST_F(QzprintTest, NoticesAndStatusArePlainText) {
+    open("c75f", {QZ_BROKEN_BUNDLE, QZ_FEATURES_BUNDLE});
+    for (const char *name : {"notices", "status"}) {
+        auto *label = child<QLabel>(name);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << name;
+        EXPECT_FALSE(label->openExternalLinks()) << name;
+    }
+}
+
 // Runs last in a whole-program run: the scheduler is stopped under the open dialog.
 TEST_F(QzprintTest, SchedulerDownShowsTheErrorAndKeepsTheValues) {
     open("c75f", {QZ_FEATURES_BUNDLE});
