@@ -140,4 +140,6 @@ seed("dialog", "both_panes_markup", hostile + b"\x00" + busy)
 
 # remembered: written by the target itself, since the keys are what the built panes save (one
 # seed per key with its value, and one per path with all of them):
-#   QZ_FUZZ_SEED_DIR=fuzz/corpus/remembered build-fuzz/fuzz/fuzz_remembered -runs=0 /nonexistent
+#   QZ_FUZZ_SEED_DIR=/tmp/seeds build-fuzz/fuzz/fuzz_remembered -runs=0 /nonexistent
+# then cut down to the seeds that add coverage, which keeps the short CI run short:
+#   build-fuzz/fuzz/fuzz_remembered -merge=1 fuzz/corpus/remembered /tmp/seeds
