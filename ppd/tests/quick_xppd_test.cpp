@@ -226,8 +226,8 @@ TEST(GetXPPD, OneWhenTheFileCannotBeRead) {
 // server could name any file). The files are sparse: a section, one record, then zero bytes.
 TEST(GetXPPD, RefusesAFileLargerThanTheBound) {
     TempDir dir;
-    const std::pair<const char *, std::int64_t> files[] = {{"at-bound.cdf", kMaxCacheFileBytes},
-                                                           {"over-bound.cdf", kMaxCacheFileBytes + 1}};
+    const std::pair<const char *, std::int64_t> files[] = {
+        {"at-bound.cdf", kMaxCacheFileBytes}, {"over-bound.cdf", kMaxCacheFileBytes + 1}};
     for (const auto &[name, size] : files) {
         WriteFile(dir / name, "PrintFeaturePDETiger\nT:U@0@0@2@\n");
         std::filesystem::resize_file(dir / name, static_cast<std::uintmax_t>(size));
