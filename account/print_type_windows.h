@@ -62,6 +62,7 @@ struct PTTimeRecord {
 
 class ClockControl final : public controlkit::BaseControl {
   public:
+    using controlkit::BaseControl::Show;
     void CreateControl(ui::Widget *picker, const PTTimeRecord *limits,
                        const controlkit::ConstraintInfo *constraints,
                        const controlkit::AccessInfo *access, const char *preferenceUser,
@@ -227,7 +228,8 @@ class ErrMsgWindow final : public controlkit::PopupWinInPanel {
     int RunModel();
 
   private:
-    PrintTypePDE *pane_;
+    // Kept as the other windows keep their pane; this one has nothing to ask of it yet.
+    [[maybe_unused]] PrintTypePDE *pane_;
 };
 
 } // namespace qz::account

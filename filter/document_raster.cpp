@@ -26,10 +26,12 @@
 #include <cstdlib>
 #include <deque>
 #include <fcntl.h>
+#include <filesystem>
 #include <future>
 #include <memory>
 #include <spawn.h>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -91,9 +93,31 @@ class Renderer {
             (void)wait();
         }
         closeOutput();
+        removeScratch();
     }
 
     bool start(const std::string &pdf, const std::string &pages) {
+        // Ghostscript puts its temporary files in TMPDIR, and in its working folder when that is
+        // empty: it gets a folder of its own, which goes with everything in it once it ended.
+        if (!makeScratch())
+            return false;
+        std::error_code error;
+        const std::string document = std::filesystem::absolute(pdf, error).string();
+        if (error)
+            return false;
+        std::vector<std::string> environment;
+        for (char **e = environ; e != nullptr && *e != nullptr; ++e) {
+            const std::string_view entry(*e);
+            if (!entry.starts_with("TMPDIR=") && !entry.starts_with("TEMP=") &&
+                !entry.starts_with("TMP="))
+                environment.emplace_back(entry);
+        }
+        for (const char *name : {"TMPDIR=", "TEMP=", "TMP="})
+            environment.push_back(name + scratch_);
+        std::vector<char *> envp;
+        for (std::string &entry : environment)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0)
             return false;
@@ -109,15 +133,16 @@ class Renderer {
                                           "-sstdout=%stderr", "-sDEVICE=ppmraw",
                                           dpiArg.c_str(),     pageArg.c_str(),
                                           "-sOutputFile=-",   "-f",
-                                          pdf.c_str(),        nullptr};
+                                          document.c_str(),   nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
         // Its messages would land in the job's log as noise; the result is judged here.
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addchdir_np(&actions, scratch_.c_str());
         const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr,
-                                        const_cast<char *const *>(args.data()), environ);
+                                        const_cast<char *const *>(args.data()), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
         if (spawned != 0) {
@@ -196,10 +221,35 @@ class Renderer {
         const bool drained = at_ == end_ && !fill();
         closeOutput();
         const int status = wait();
+        removeScratch();
         return drained && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 
   private:
+    // An owner-only folder in TMPDIR (/tmp when unset or empty, as for the job's own files).
+    bool makeScratch() {
+        const char *folder = std::getenv("TMPDIR");
+        if (folder == nullptr || *folder == '\0')
+            folder = "/tmp";
+        std::string name = std::string(folder) + "/qzgsXXXXXX";
+        if (mkdtemp(name.data()) == nullptr)
+            return false;
+        std::error_code error;
+        scratch_ = std::filesystem::absolute(name, error).string();
+        if (error) {
+            (void)rmdir(name.c_str());
+            scratch_.clear();
+            return false;
+        }
+        return true;
+    }
+    void removeScratch() {
+        if (scratch_.empty())
+            return;
+        std::error_code ignored;
+        std::filesystem::remove_all(scratch_, ignored);
+        scratch_.clear();
+    }
     int byte() {
         if (at_ == end_ && !fill())
             return -1;
@@ -236,6 +286,7 @@ class Renderer {
 
     pid_t pid_ = -1;
     int fd_ = -1;
+    std::string scratch_;
     std::vector<unsigned char> buffer_ = std::vector<unsigned char>(kReadChunk);
     std::size_t at_ = 0, end_ = 0;
 };

@@ -113,3 +113,33 @@ seed("settings", "valid", "# fuzzing keys\nseed1 = " + seed1.hex() + "\nseed2 = 
      + "\nseed3 = " + seed3.hex() + "\nxspkey = AbCd\njobcopy-marker = /tmp/marker\n")
 seed("settings", "bad_keys", "seed1 = 0011\nseed2 = zz" + "0" * 62 + "\nseed3=\nxspkey = ABCDE\n")
 seed("settings", "bad_line", "  # comment\n\nname value\n")
+
+# dialog: PPD text NUL decisions (language, then answers, actions and marks as fuzz_dialog.h reads
+# them). Every sample and test PPD, each with a quiet life and a busy one.
+busy = bytes([1, 3, 0xF1, 1, 2, 4, 7, 0, 5, 1, 2, 3, 1, 0, 9, 2, 0, 1, 2, 5, 3, 1, 2, 1, 0])
+quiet = bytes(8)
+ppds = sorted(f"resources/ppd/{n}" for n in os.listdir(os.path.join(top, "resources/ppd")))
+ppds += sorted(f"features/tests/data/{n}" for n in os.listdir(os.path.join(top, "features/tests/data"))
+               if n.endswith(".ppd"))
+ppds.append("host/tests/data/host_test.ppd")
+for path in ppds:
+    name = os.path.basename(path)[:-4]
+    seed("dialog", name, read(path) + b"\x00" + busy)
+    seed("dialog", name + "_quiet", read(path) + b"\x00" + quiet)
+# Cache files that are no regular file or not a cache: a device, a process's own table.
+c75f = read("resources/ppd/qz-office-c75f.ppd")
+for name, target in (("cache_device", "/dev/zero"), ("cache_proc", "/proc/self/maps")):
+    seed("dialog", name, c75f.replace(b"*QZXLayoutSettings", b'*QZXCDFSetting: "' + target.encode()
+                                      + b'"\n*QZXLayoutSettings', 1) + b"\x00" + busy)
+# Both panes' attributes in one PPD, with markup and format directives in its texts.
+account = b'*QZXAccountingSettings: "Default00-US"\n*QZXPrintTypeSettings: "Default00-US"\n' \
+          b'*QZXMailBoxSettings: "100"\n'
+hostile = c75f.replace(b"*QZXLayoutSettings", account + b"*QZXLayoutSettings", 1) \
+    .replace(b"/Paper Type:", b"/<b>%s%n</b> <img src=x>:", 1)
+seed("dialog", "both_panes_markup", hostile + b"\x00" + busy)
+
+# remembered: written by the target itself, since the keys are what the built panes save (one
+# seed per key with its value, and one per path with all of them):
+#   QZ_FUZZ_SEED_DIR=/tmp/seeds build-fuzz/fuzz/fuzz_remembered -runs=0 /nonexistent
+# then cut down to the seeds that add coverage, which keeps the short CI run short:
+#   build-fuzz/fuzz/fuzz_remembered -merge=1 fuzz/corpus/remembered /tmp/seeds

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <ext/stdio_filebuf.h>
 #include <fcntl.h>
+#include <limits>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,14 +22,16 @@ std::uint32_t linuxSystemVersion() {
 
 SystemVersionSource systemVersionSource = linuxSystemVersion;
 
-// A descriptor of a regular file opened for reading; -1 when it cannot be opened or is anything
-// else (a directory reads as nothing, a FIFO would block the dialog).
-int openRegularFile(const char *path) {
+// A descriptor of a regular file of at most `limit` bytes opened for reading; -1 when it cannot
+// be opened or is anything else (a directory reads as nothing, a FIFO would block the dialog).
+int openRegularFile(const char *path, std::int64_t limit) {
+    if (path == nullptr)
+        return -1;
     const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return -1;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > limit) {
         ::close(fd);
         return -1;
     }
@@ -37,7 +40,7 @@ int openRegularFile(const char *path) {
 
 // The whole content of a regular file; none when openRegularFile refuses it.
 std::optional<std::string> readRegularFile(const char *path) {
-    const int fd = openRegularFile(path);
+    const int fd = openRegularFile(path, std::numeric_limits<std::int64_t>::max());
     if (fd < 0)
         return std::nullopt;
     std::string content;
@@ -207,6 +210,10 @@ std::ostream &operator<<(std::ostream &out, CQuickXPPD &writer) {
     return out;
 }
 
+int OpenCacheFile(const char *path) {
+    return openRegularFile(path, kMaxCacheFileBytes);
+}
+
 void SetSystemVersionSource(SystemVersionSource source) {
     systemVersionSource = source != nullptr ? source : linuxSystemVersion;
 }
@@ -226,7 +233,7 @@ int GetXPPD(ppd_file_t *ppd, ConstraintTable *table, std::string_view baseName,
     const ppd_attr_t *attr = ppdFindAttr_ALT(ppd, name.c_str(), nullptr);
     if (attr == nullptr || attr->value == nullptr)
         return 1;
-    const int fd = openRegularFile(attr->value);
+    const int fd = OpenCacheFile(attr->value);
     if (fd < 0)
         return 1;
     std::string section(baseName);

@@ -80,10 +80,19 @@ class CQuickXPPD {
 using SystemVersionSource = std::uint32_t (*)();
 void SetSystemVersionSource(SystemVersionSource source);
 
+// The largest cache file read. A PPD names its cache file, and a PPD can come from any print
+// server: anything larger is not read (the cache of every option of a PPD with 10,000 choices
+// and 100,000 constraints is under 9 MB).
+inline constexpr std::int64_t kMaxCacheFileBytes = std::int64_t{32} << 20;
+
+// A descriptor of the cache file at `path` opened for reading (non-blocking, close-on-exec); -1
+// when it cannot be opened, is not a regular file (a FIFO would hold up the dialog, a device
+// never end) or is larger than kMaxCacheFileBytes.
+[[nodiscard]] int OpenCacheFile(const char *path);
+
 // Reads the cache file named by the PPD attribute `attrName` into `table`, section `baseName`
 // + "Panther" on system 10.3.x, + "Tiger" otherwise. 0 when the file was opened and read, 1 when
-// there is no such attribute, the path is not a readable regular file, or a name is longer than
-// 19 bytes.
+// there is no such attribute, OpenCacheFile refuses the path, or a name is longer than 19 bytes.
 int GetXPPD(ppd_file_t *ppd, ConstraintTable *table, std::string_view baseName,
             std::string_view attrName);
 // As above with the packed system version given.

@@ -10,6 +10,8 @@
 #include <poppler/cpp/poppler-page.h>
 
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <sys/stat.h>
 
 using namespace qztest;
@@ -357,6 +359,75 @@ TEST_F(RewriteTest, RasterPiecesKeepTheirOrder) {
     EXPECT_FALSE(std::filesystem::exists(out_.str()));
     setRasterRenderer("");
 }
+
+// The renderer's temporary files: it runs in a folder of its own, named to it as TMPDIR, TEMP and
+// TMP and as its working folder, and that folder goes with whatever the renderer left in it,
+// whether the job's TMPDIR is a folder, empty or unset and whether the render succeeds.
+struct RendererTempCase {
+    const char *name;
+    const char *tmpdir; // nullptr: unset; "job": the test's folder
+    bool renders;
+    friend void PrintTo(const RendererTempCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class RendererTempTest : public RewriteTest, public testing::WithParamInterface<RendererTempCase> {
+  protected:
+    ~RendererTempTest() override { setRasterRenderer(""); }
+};
+
+TEST_P(RendererTempTest, LeavesNothingBehind) {
+    const RendererTempCase &c = GetParam();
+    const std::string frame = "P6\n300 300\n255\n" + std::string(300 * 300 * 3, '\x80');
+    writeFile(dir_ / "one.ppm", frame);
+    // As Ghostscript does: a scratch file in TMPDIR, or in the working folder when it is empty.
+    writeFile(dir_ / "gs",
+              "#!/bin/sh\nprintf '%s\\n%s\\n%s\\n' \"$TMPDIR\" \"$TMP\" \"$PWD\" > '" +
+                  dir_ / "seen" + "'\n: > \"${TMPDIR:-.}/gs_left\"\n: > gs_here\n" +
+                  (c.renders ? "cat '" + dir_ / "one.ppm" + "' '" + dir_ / "one.ppm" + "'\n"
+                             : std::string("exit 1\n")),
+              true);
+    setRasterRenderer(dir_ / "gs");
+    writePdf(dir_ / "in.pdf", {{72, 72}, {72, 72}});
+    const std::filesystem::path job = dir_ / "job";
+    const std::filesystem::path work = dir_ / "work";
+    std::filesystem::create_directories(job);
+    std::filesystem::create_directories(work);
+    std::optional<ScopedEnv> tmpdir;
+    if (c.tmpdir == nullptr)
+        unsetenv("TMPDIR");
+    else
+        tmpdir.emplace("TMPDIR", std::string_view(c.tmpdir) == "job" ? job.string() : c.tmpdir);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(work);
+    const int done = rewrite(dir_ / "in.pdf", "QZPDFRasterizedMode=true");
+    std::filesystem::current_path(before);
+    tmpdir.reset();
+
+    EXPECT_EQ(done, c.renders ? 1 : 0);
+    std::ifstream seen(dir_ / "seen");
+    std::string folder, tmp, pwd;
+    ASSERT_TRUE(std::getline(seen, folder) && std::getline(seen, tmp) && std::getline(seen, pwd));
+    EXPECT_EQ(tmp, folder);
+    EXPECT_EQ(pwd, folder);
+    EXPECT_TRUE(std::filesystem::path(folder).is_absolute()) << folder;
+    EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
+    EXPECT_TRUE(std::filesystem::is_empty(work));
+    // The job's temporary folder keeps only the job's output.
+    for (const auto &entry : std::filesystem::directory_iterator(job))
+        EXPECT_EQ(entry.path().string(), std::string(out_.c_str())) << entry.path();
+    if (c.renders && out_.c_str()[0] != '\0')
+        std::filesystem::remove(out_.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, RendererTempTest,
+                         testing::Values(RendererTempCase{"jobFolder", "job", true},
+                                         RendererTempCase{"emptyTMPDIR", "", true},
+                                         RendererTempCase{"unsetTMPDIR", nullptr, true},
+                                         RendererTempCase{"emptyTMPDIRRenderFails", "", false},
+                                         RendererTempCase{"jobFolderRenderFails", "job", false}),
+                         [](const testing::TestParamInfo<RendererTempCase> &i) {
+                             return std::string(i.param.name);
+                         });
 
 TEST_F(RewriteTest, RasterWithoutItsRendererFails) {
     setRasterRenderer(dir_ / "no-such-program");

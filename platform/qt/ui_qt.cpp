@@ -855,6 +855,12 @@ int QtToolkit::runAlert(const Alert &alert) {
     box.setTextFormat(Qt::PlainText);
     box.setText(qs(alert.message));
     box.setInformativeText(qs(alert.informativeText));
+    // The box makes its informative label when that text is set, as rich text that opens links;
+    // these texts can come from a PPD, so they stay plain.
+    for (QLabel *label : box.findChildren<QLabel *>()) {
+        label->setTextFormat(Qt::PlainText);
+        label->setOpenExternalLinks(false);
+    }
     const std::vector<std::string> titles =
         alert.buttons.empty() ? std::vector<std::string>{"OK"} : alert.buttons;
     std::vector<QPushButton *> buttons;

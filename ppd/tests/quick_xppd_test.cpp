@@ -8,6 +8,7 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <tuple>
+#include <unistd.h>
 
 using namespace ppdtest;
 
@@ -220,6 +221,31 @@ TEST(GetXPPD, OneWhenTheFileCannotBeRead) {
     table.insert("kept", {});
     EXPECT_EQ(GetXPPD(named.get(), &table, "ImageOptionPDE", "QZXCDFSetting", 0x10F0), 0);
     EXPECT_EQ(entryList(table).size(), 1u);
+}
+
+// A cache file at the size bound is read; one byte more and it is not (a PPD from another print
+// server could name any file). The files are sparse: a section, one record, then zero bytes.
+TEST(GetXPPD, RefusesAFileLargerThanTheBound) {
+    TempDir dir;
+    const std::pair<const char *, std::int64_t> files[] = {
+        {"at-bound.cdf", kMaxCacheFileBytes}, {"over-bound.cdf", kMaxCacheFileBytes + 1}};
+    for (const auto &[name, size] : files) {
+        WriteFile(dir / name, "PrintFeaturePDETiger\nT:U@0@0@2@\n");
+        std::filesystem::resize_file(dir / name, static_cast<std::uintmax_t>(size));
+        PPDHandle ppd = PPDNamingCache(dir, (dir / name).string());
+        ConstraintTable table;
+        const bool within = size <= kMaxCacheFileBytes;
+        EXPECT_EQ(GetXPPD(ppd.get(), &table, "PrintFeaturePDE", "QZXCDFSetting", 0x10F0),
+                  within ? 0 : 1)
+            << name;
+        EXPECT_EQ(table.size(), within ? 1u : 0u) << name;
+        const int fd = OpenCacheFile((dir / name).c_str());
+        EXPECT_EQ(fd >= 0, within) << name;
+        if (fd >= 0)
+            close(fd);
+    }
+    EXPECT_EQ(OpenCacheFile(nullptr), -1);
+    EXPECT_EQ(OpenCacheFile(dir.path().c_str()), -1);
 }
 
 TEST(CacheRoundTrip, TableWrittenAndReadBackAnswersTheSame) {

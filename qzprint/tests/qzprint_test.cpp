@@ -160,7 +160,8 @@ class QzprintTest : public testing::Test {
                   0);
         // lpadmin takes only PPDs libcups reads; a server can hand out any file, as this one
         // then does.
-        ASSERT_TRUE(cupsd_->addQueue("unreadable", kSource + "/resources/tests/ppd/qz-office-c75f.ppd"));
+        ASSERT_TRUE(
+            cupsd_->addQueue("unreadable", kSource + "/resources/tests/ppd/qz-office-c75f.ppd"));
         writeFile(*cupsd_ / "etc/ppd/unreadable.ppd", "*PPD-Adobe: \"4.3\"\nnot a PPD line\n");
         writePdf(*cupsd_ / "three.pdf", {kA4, kA4, kA4});
         chmod(cupsd_->path().c_str(), 0755);
@@ -737,6 +738,18 @@ TEST_F(QzprintTest, ASecurePrintJobSaysItWaitsForThePIN) {
     EXPECT_TRUE(status().contains("waits at the printer until you type your PIN"))
         << status().toStdString();
     EXPECT_TRUE(cupsd_->waitIdle("plain"));
+}
+
+// The notices and the status quote texts of PPDs, panes and servers: shown as they stand, so
+// markup in them is never rendered, loaded or followed.
+TEST_F(QzprintTest, NoticesAndStatusArePlainText) {
+    open("c75f", {QZ_BROKEN_BUNDLE, QZ_FEATURES_BUNDLE});
+    for (const char *name : {"notices", "status"}) {
+        auto *label = child<QLabel>(name);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << name;
+        EXPECT_FALSE(label->openExternalLinks()) << name;
+    }
 }
 
 // Runs last in a whole-program run: the scheduler is stopped under the open dialog.

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
@@ -189,6 +190,34 @@ TEST_F(QtWidgets, NestedModalRunsAndTheAlertsButtonsInOrder) {
     EXPECT_EQ(titles, (std::vector<QString>{"Replace", "Later", "Cancel"}));
     EXPECT_EQ(kit_.modalWindow(), nullptr);
     EXPECT_TRUE(outer->isHidden());
+}
+
+// Alert texts can carry a PPD's texts: markup in them is shown as it stands, never rendered,
+// loaded or followed, in the message and in the informative text alike.
+TEST_F(QtWidgets, AlertTextsStayPlain) {
+    const std::string message = "<b>Tray</b> &amp; <img src=\"/etc/hostname\">";
+    const std::string informative = "<a href=\"https://example.invalid/\">Staple</a><br>%s %n";
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        QStringList texts;
+        for (QLabel *label : box->findChildren<QLabel *>()) {
+            if (label->text().isEmpty())
+                continue; // the icon
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+            EXPECT_FALSE(label->openExternalLinks()) << label->objectName().toStdString();
+            texts << label->text();
+        }
+        EXPECT_TRUE(texts.contains(QString::fromStdString(message)));
+        EXPECT_TRUE(texts.contains(QString::fromStdString(informative)));
+        checked = true;
+        QAbstractButton *button = box->findChildren<QAbstractButton *>().value(0);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    });
+    (void)kit_.runAlert({message, informative, {"OK"}, AlertStyle::Warning});
+    EXPECT_TRUE(checked);
 }
 
 TEST_F(QtWidgets, SizedToFitLabelsHoldTheirText) {
