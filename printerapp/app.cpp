@@ -15,7 +15,6 @@ namespace qzapp {
 namespace {
 
 AppSettings gSettings;
-void (*gSetupSystem)(pappl_system_t *) = nullptr;
 std::string gStateFile;
 
 std::string FromEnvironment(const char *name, const char *fallback) {
@@ -97,11 +96,6 @@ pappl_system_t *MakeSystem(int numOptions, cups_option_t *options, void *) {
     papplSystemSetPrinterDrivers(system, static_cast<int>(drivers.size()), drivers.data(), nullptr,
                                  nullptr, DriverCallback, nullptr);
 
-    // Built-in schemes first: PAPPL 1.3.1 hides them once another scheme is added first.
-    papplDeviceIsSupported("socket://127.0.0.1");
-    if (gSetupSystem != nullptr)
-        gSetupSystem(system);
-
     // With an own spool folder the state lives beside it, so a test or a second instance
     // never touches the system's state file.
     if (const char *state = option("state-file"))
@@ -135,8 +129,7 @@ const Model *ModelOf(pappl_printer_t *printer) {
     return name != nullptr ? FindModel(name) : nullptr;
 }
 
-int Run(int argc, char *argv[], void (*setupSystem)(pappl_system_t *)) {
-    gSetupSystem = setupSystem;
+int Run(int argc, char *argv[]) {
     gSettings.ppdFolder = FromEnvironment("QZ_PPD_DIR", QZ_DEFAULT_PPD_DIR);
     gSettings.filterProgram = FromEnvironment("QZ_FILTER", QZ_DEFAULT_FILTER);
     gSettings.models = ReadModels(gSettings.ppdFolder);

@@ -24,8 +24,8 @@ struct AppSettings {
 [[nodiscard]] const Model *ModelOf(pappl_printer_t *printer);
 [[nodiscard]] const Model *FindModel(std::string_view driverName);
 
-// Runs papplMainloop with our drivers. `setupSystem` (may be null) is called on each system the
-// application creates, after ours; the test program adds its device scheme there.
-int Run(int argc, char *argv[], void (*setupSystem)(pappl_system_t *));
+// Runs papplMainloop with our drivers. A program that adds a device scheme does so before,
+// after papplDeviceIsSupported has made PAPPL register its own schemes.
+int Run(int argc, char *argv[]);
 
 } // namespace qzapp

@@ -47,7 +47,7 @@ void AddFinishingTemplates(const Model &model, ipp_t *attrs) {
     std::vector<const char *> names{"none"};
     for (const FinishingTemplate &t : model.templates)
         names.push_back(t.name.c_str());
-    AddKeywords(attrs, "finishing-template-supported", names);
+    // (PAPPL makes finishing-template-supported itself, from its own three finishings.)
     const char *members[] = {"finishing-template"};
     ippAddStrings(attrs, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "finishings-col-supported", 1, nullptr,
                   members);
@@ -131,6 +131,11 @@ void FillDriverData(const Model &model, pappl_pr_driver_data_t &data, ipp_t *&at
     for (const MediaSize &size : model.media)
         if (data.num_media < PAPPL_MAX_MEDIA)
             data.media[data.num_media++] = size.pwgName.c_str();
+    if (!model.customMin.empty() && !model.customMax.empty() &&
+        data.num_media + 2 <= PAPPL_MAX_MEDIA) {
+        data.media[data.num_media++] = model.customMin.c_str();
+        data.media[data.num_media++] = model.customMax.c_str();
+    }
     const MediaSize &defaultSize = model.media[model.mediaDefault];
     const std::string defaultSource = model.sources.empty() ? "auto" : model.sourceDefault;
     const std::string defaultType = model.types.empty() ? "stationery" : model.typeDefault;

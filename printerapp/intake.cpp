@@ -5,6 +5,7 @@
 #include "validate.h"
 
 #include <string_view>
+#include <thread>
 
 namespace qzapp {
 
@@ -76,6 +77,7 @@ http_status_t IntakeAuthCallback(pappl_client_t *client, const char *, gid_t, vo
     if (IsJobRequest(op)) {
         RequestState &state = CurrentRequest();
         state.clear();
+        state.operation = op;
         state.refused = !CheckRequest(client, request);
         if (!state.refused && op != IPP_OP_VALIDATE_JOB)
             KeepPassword(request);
@@ -90,10 +92,13 @@ void IntakeEventCallback(pappl_system_t *, pappl_printer_t *, pappl_job_t *job, 
     if (event & PAPPL_EVENT_JOB_CREATED) {
         RequestState &state = CurrentRequest();
         if (state.refused) {
-            // The client was told the request failed; the job PAPPL made anyway never prints.
+            // The client was told the request failed, but PAPPL made the job anyway. A refused
+            // Print-Job's document is refused again when it would print (PrintFile); a refused
+            // Create-Job would wait for a document forever, so it is canceled. Not here: PAPPL
+            // holds its system lock around this callback and canceling adds an event.
+            if (state.operation == IPP_OP_CREATE_JOB)
+                std::thread(papplJobCancel, job).detach();
             state.clear();
-            papplJobSetMessage(job, "Refused: unsupported job attributes.");
-            papplJobCancel(job);
             return;
         }
         AttachRequestPassword(job);

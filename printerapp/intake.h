@@ -18,8 +18,10 @@ namespace qzapp {
 http_status_t IntakeAuthCallback(pappl_client_t *client, const char *group, gid_t groupid,
                                  void *data);
 
-// PAPPL_EVENT_JOB_CREATED attaches the request's password to the job, or cancels a job whose
-// request was refused; a job that ends drops what was kept for it.
+// PAPPL_EVENT_JOB_CREATED attaches the request's password to the job (or has the job of a
+// refused request canceled); a job that ends drops what was kept for it. PAPPL calls this with
+// its system lock held, at job completion also with the printer and job locked: only calls
+// that take none of those locks belong here.
 void IntakeEventCallback(pappl_system_t *system, pappl_printer_t *printer, pappl_job_t *job,
                          pappl_event_t event, void *data);
 

@@ -64,6 +64,8 @@ std::string VendorValue(pappl_printer_t *printer, const pappl_pr_options_t &opti
 JobSettings ReadSettings(pappl_job_t *job, const Model &model, const pappl_pr_options_t &options) {
     JobSettings s;
     s.mediaSize = options.media.size_name;
+    s.mediaWidth = options.media.size_width;
+    s.mediaLength = options.media.size_length;
     ipp_attribute_t *mediaCol = papplJobGetAttribute(job, "media-col");
     s.mediaSource = MemberText(mediaCol, "media-source");
     if (s.mediaSource == "auto")

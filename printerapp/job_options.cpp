@@ -27,6 +27,11 @@ OptionList FilterOptions(const Model &model, const JobSettings &settings) {
     OptionList out;
     if (const MediaSize *size = model.findMedia(settings.mediaSize))
         Add(out, "media", size->ppdChoice);
+    else if (!model.customMin.empty() && settings.mediaWidth > 0 && settings.mediaLength > 0)
+        // A size of the custom range, in points as the PPD's custom page size takes it.
+        Add(out, "media",
+            "Custom." + std::to_string(settings.mediaWidth * 72 / 2540) + "x" +
+                std::to_string(settings.mediaLength * 72 / 2540));
     AddChoice(out, "InputSlot", model.sources, settings.mediaSource);
     AddChoice(out, "MediaType", model.types, settings.mediaType);
     AddChoice(out, "OutputBin", model.bins, settings.outputBin);

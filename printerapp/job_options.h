@@ -13,7 +13,9 @@
 namespace qzapp {
 
 struct JobSettings {
-    std::string mediaSize;              // PWG name
+    std::string mediaSize; // PWG name
+    int mediaWidth = 0;    // hundredths of a millimetre, for a custom size
+    int mediaLength = 0;
     std::string mediaSource;            // media-col's media-source, empty when not asked for
     std::string mediaType;              // media-col's media-type, empty when not asked for
     std::string outputBin;              // empty when not asked for

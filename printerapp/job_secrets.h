@@ -15,6 +15,7 @@ namespace qzapp {
 struct RequestState {
     std::string password; // job-password of the request, if any
     bool refused = false; // the request was answered with unsupported attributes
+    ipp_op_t operation = IPP_OP_PRINT_JOB;
     void clear();
     ~RequestState() { clear(); }
 };

@@ -2,5 +2,5 @@
 #include "app.h"
 
 int main(int argc, char *argv[]) {
-    return qzapp::Run(argc, argv, nullptr);
+    return qzapp::Run(argc, argv);
 }

@@ -301,6 +301,15 @@ bool ReadModel(const std::string &ppdPath, Model &model, std::string &error) {
                                    pwg->length > 0 ? pwg->length : Hundredths(size->length)});
         }
     }
+    if (ppd->variable_sizes != 0) {
+        char name[128];
+        if (pwgFormatSizeName(name, sizeof name, "custom", "min", Hundredths(ppd->custom_min[0]),
+                              Hundredths(ppd->custom_min[1]), nullptr))
+            model.customMin = name;
+        if (pwgFormatSizeName(name, sizeof name, "custom", "max", Hundredths(ppd->custom_max[0]),
+                              Hundredths(ppd->custom_max[1]), nullptr))
+            model.customMax = name;
+    }
     if (model.media.empty()) {
         error = "no page size";
         return false;

@@ -51,6 +51,8 @@ struct Model {
     bool collateOption = false; // Collate: True / False
     std::vector<MediaSize> media;
     std::size_t mediaDefault = 0;
+    // The custom size range (custom_min_… / custom_max_… names), empty without one.
+    std::string customMin, customMax;
     std::vector<Choice> sources; // media-source and InputSlot
     std::string sourceDefault;
     std::vector<Choice> types; // media-type and MediaType

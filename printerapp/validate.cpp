@@ -82,8 +82,10 @@ std::vector<ipp_attribute_t *> UnsupportedAttributes(const Model &model,
     if (ipp_attribute_t *attr = find("finishings"))
         if (!FinishingsSupported(attr))
             refuse(attr);
+    // PAPPL offers "face-down" for a model without bins: the one place paper goes.
+    static const std::vector<Choice> kOnlyBin{{"face-down", ""}};
     if (ipp_attribute_t *attr = find("output-bin"))
-        if (!IsKeywordIn(attr, model.bins))
+        if (!IsKeywordIn(attr, model.bins.empty() ? kOnlyBin : model.bins))
             refuse(attr);
     if (ipp_attribute_t *attr = find("media-col"))
         if (!MediaColSupported(model, attr))
