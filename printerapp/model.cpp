@@ -253,12 +253,12 @@ std::string KeywordFromPpdName(std::string_view name) {
             continue;
         }
         // A word starts at an upper-case letter after a lower-case one or a digit, and at the
-        // last capital of a run followed by a lower-case letter ("PDFRaster" -> "pdf-raster").
+        // last capital of a run followed by a lower-case letter ("PDFRaster" -> "pdf-raster");
+        // "1stTray" is "1st-tray".
         const bool boundary =
             i > 0 && !keyword.empty() && keyword.back() != '-' &&
             ((isUpper(c) && (isLower(name[i - 1]) || isDigit(name[i - 1]))) ||
-             (isUpper(c) && isUpper(name[i - 1]) && i + 1 < name.size() && isLower(name[i + 1])) ||
-             (isLower(c) && isDigit(name[i - 1])));
+             (isUpper(c) && isUpper(name[i - 1]) && i + 1 < name.size() && isLower(name[i + 1])));
         if (boundary)
             keyword.push_back('-');
         keyword.push_back(isUpper(c) ? static_cast<char>(c - 'A' + 'a') : c);

@@ -81,7 +81,7 @@ struct Model {
 [[nodiscard]] std::vector<Model> ReadModels(const std::string &folder);
 
 // An IPP keyword made from a PPD name: "UpperLeft" -> "upper-left", "QZOutputMode" ->
-// "output-mode" (without the vendor prefix), "2Holes" -> "2-holes".
+// "output-mode" (without the vendor prefix), "2Holes" -> "2-holes", "1stTray" -> "1st-tray".
 [[nodiscard]] std::string KeywordFromPpdName(std::string_view name);
 
 } // namespace qzapp
