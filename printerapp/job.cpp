@@ -77,8 +77,8 @@ JobSettings ReadSettings(pappl_job_t *job, const Model &model, const pappl_pr_op
     s.documentHandling = Text(papplJobGetAttribute(job, "multiple-document-handling"));
     if (ipp_attribute_t *fin = papplJobGetAttribute(job, "finishings-col"))
         for (int i = 0; i < ippGetCount(fin); ++i) {
-            const std::string name = Text(
-                ippFindAttribute(ippGetCollection(fin, i), "finishing-template", IPP_TAG_ZERO));
+            const std::string name = TemplateKeyword(Text(
+                ippFindAttribute(ippGetCollection(fin, i), "finishing-template", IPP_TAG_ZERO)));
             if (!name.empty() && name != "none")
                 s.templates.push_back(name);
         }

@@ -268,6 +268,11 @@ std::string KeywordFromPpdName(std::string_view name) {
     return keyword;
 }
 
+std::string TemplateKeyword(std::string_view value) {
+    const bool camel = std::ranges::any_of(value, [](char c) { return c >= 'A' && c <= 'Z'; });
+    return camel ? KeywordFromPpdName(value) : std::string(value);
+}
+
 bool ReadModel(const std::string &ppdPath, Model &model, std::string &error) {
     std::unique_ptr<ppd_file_t, decltype(&ppdClose)> ppd(ppdOpenFile(ppdPath.c_str()), ppdClose);
     if (!ppd) {

@@ -84,4 +84,9 @@ struct Model {
 // "output-mode" (without the vendor prefix), "2Holes" -> "2-holes", "1stTray" -> "1st-tray".
 [[nodiscard]] std::string KeywordFromPpdName(std::string_view name);
 
+// A finishing-template value as a client sends it: CUPS 2.4 `everywhere` queues name the
+// choices of their finishing template option "StapleTopLeft" for staple-top-left, and send
+// that name.
+[[nodiscard]] std::string TemplateKeyword(std::string_view value);
+
 } // namespace qzapp

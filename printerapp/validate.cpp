@@ -32,8 +32,8 @@ bool FinishingsColSupported(const Model &model, ipp_attribute_t *attr) {
                 ippGetCount(member) != 1)
                 return false;
             const char *value = ippGetString(member, 0, nullptr);
-            if (value == nullptr ||
-                (std::string_view(value) != "none" && model.findTemplate(value) == nullptr))
+            if (value == nullptr || (std::string_view(value) != "none" &&
+                                     model.findTemplate(TemplateKeyword(value)) == nullptr))
                 return false;
         }
     }

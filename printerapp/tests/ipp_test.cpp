@@ -127,6 +127,8 @@ TEST_F(PrinterApp, ValidateJobRefusesWhatTheModelLacks) {
     const Case cases[] = {
         {"c75", "finishings-col={finishing-template=staple-bottom-right}", "finishings-col"},
         {"c75", "finishings-col={finishing-template=staple-top-left}", ""},
+        {"c75", "finishings-col={finishing-template=PunchQuadTop}", ""},
+        {"c75", "finishings-col={finishing-template=StapleBottomRight}", "finishings-col"},
         {"c30", "finishings-col={finishing-template=fold-z}", "finishings-col"},
         {"c75", "finishings=4", "finishings"},
         {"c75", "output-bin=mailbox-3", "output-bin"},
