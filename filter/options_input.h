@@ -18,5 +18,5 @@ inline constexpr std::size_t kOptionsDescriptorLimit = 1 << 20;
 [[nodiscard]] bool ReadOptionsDescriptor(const char *descriptor, std::string &options);
 
 // `options` without the options whose names hold "password" or "passcode" (any case); the
-// string unchanged when it has none.
+// string unchanged when it has none (else re-written in libcups's name order).
 [[nodiscard]] std::string WithoutSecretOptions(const char *options);
