@@ -30,8 +30,13 @@ pappl_loglevel_t LogLevel(const char *value) {
         return PAPPL_LOGLEVEL_ERROR;
     if (level == "info")
         return PAPPL_LOGLEVEL_INFO;
-    if (level == "debug")
-        return PAPPL_LOGLEVEL_DEBUG;
+    if (level == "debug") {
+        // PAPPL's debug log holds every request whole, job passcodes included.
+        std::fputs("qz-printer-app: debug logging would record job passcodes; logging at "
+                   "info level.\n",
+                   stderr);
+        return PAPPL_LOGLEVEL_INFO;
+    }
     return PAPPL_LOGLEVEL_WARN;
 }
 

@@ -85,7 +85,8 @@ inline void WriteTestPpds(const std::string &folder) {
 
 class RunningApp {
   public:
-    RunningApp() {
+    // `options`: more -o options of the server.
+    explicit RunningApp(const std::vector<std::string> &options = {}) {
         WriteTestPpds(ppdFolder());
         port_ = FreePort();
         pid_ = fork();
@@ -95,14 +96,17 @@ class RunningApp {
                 std::freopen(log.c_str(), "ab", stderr) == nullptr)
                 _exit(127);
             setEnvironment();
-            const std::vector<std::string> args = {
-                QZ_CAPTURE_APP, "server",
-                "-o",           "server-port=" + std::to_string(port_),
-                "-o",           "listen-hostname=127.0.0.1",
-                "-o",           "spool-directory=" + (dir_ / "spool"),
-                "-o",           "log-file=" + (dir_ / "log"),
-                "-o",           "log-level=info",
-                "-o",           "server-options=no-tls"};
+            std::vector<std::string> args = {QZ_CAPTURE_APP, "server",
+                                             "-o",           "server-port=" + std::to_string(port_),
+                                             "-o",           "listen-hostname=127.0.0.1",
+                                             "-o",           "spool-directory=" + (dir_ / "spool"),
+                                             "-o",           "log-file=" + (dir_ / "log"),
+                                             "-o",           "log-level=info",
+                                             "-o",           "server-options=no-tls"};
+            for (const std::string &o : options) {
+                args.push_back("-o");
+                args.push_back(o);
+            }
             std::vector<char *> argv;
             for (const std::string &a : args)
                 argv.push_back(const_cast<char *>(a.c_str()));

@@ -226,6 +226,37 @@ TEST_F(PrinterApp, RefusedPrintJobPrintsNothing) {
     EXPECT_EQ(jobs.front().find("<JobPassword>"), std::string::npos);
 }
 
+// A refused Create-Job leaves no job waiting for a document.
+TEST_F(PrinterApp, RefusedCreateJobIsCanceled) {
+    ipp_t *response =
+        app_.request(IPP_OP_CREATE_JOB, "c30", "job-password=4321 output-bin=stacker-1");
+    EXPECT_EQ(ippGetStatusCode(response), IPP_STATUS_ERROR_ATTRIBUTES_OR_VALUES);
+    const int id = ippGetInteger(ippFindAttribute(response, "job-id", IPP_TAG_INTEGER), 0);
+    ippDelete(response);
+    // (PAPPL made the job before the refusal was known, and reports its id.)
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(app_.waitJob("c30", id), IPP_JSTATE_CANCELED);
+    EXPECT_TRUE(SplitJobs(app_.captured("c30")).empty());
+}
+
+// Adding the test's scheme after PAPPL registered its own keeps file://, socket:// and usb://.
+TEST_F(PrinterApp, BuiltInDevicesStayBesideTheTestScheme) {
+    std::filesystem::create_directories(app_ / "files");
+    ASSERT_EQ(app_.runClient({"add", "-d", "filed", "-v", "file://" + (app_ / "files"), "-m",
+                              "qz-office-c30"}),
+              0);
+    ASSERT_EQ(
+        app_.runClient({"add", "-d", "net", "-v", "socket://127.0.0.1:9", "-m", "qz-office-c30"}),
+        0);
+    const int id = app_.print("filed", "job-account-id=files", pdf_);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(app_.waitJob("filed", id), IPP_JSTATE_COMPLETED);
+    std::string written;
+    for (const auto &entry : std::filesystem::directory_iterator(app_ / "files"))
+        written += readFile(entry.path().string());
+    EXPECT_NE(written.find("@DAID=files"), std::string::npos);
+}
+
 // Jobs of two printers run at the same time, each in its own filter process.
 TEST_F(PrinterApp, TwoPrintersAtOnceCarryOnlyTheirOwnJob) {
     const std::string big = WriteTestPdf(app_ / "big.pdf", 60);
@@ -255,6 +286,20 @@ TEST_F(PrinterApp, TwoPrintersAtOnceCarryOnlyTheirOwnJob) {
     }
     EXPECT_NE(app_.captured("c75").find("<JobPassword>1111</JobPassword>"), std::string::npos);
     EXPECT_NE(app_.captured("c30").find("<JobPassword>2222</JobPassword>"), std::string::npos);
+}
+
+// PAPPL's debug log would hold whole requests: the application logs at info level instead.
+TEST(PrinterAppLog, NoPasscodeEvenWhenDebugIsAskedFor) {
+    RunningApp app({"log-level=debug"});
+    ASSERT_TRUE(app.up());
+    ASSERT_TRUE(app.addPrinter("c30", "qz-office-c30"));
+    const std::string pdf = WriteTestPdf(app / "doc.pdf");
+    const int id = app.print("c30", "job-password=55443322", pdf);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(app.waitJob("c30", id), IPP_JSTATE_COMPLETED);
+    EXPECT_NE(app.captured("c30").find("55443322"), std::string::npos);
+    EXPECT_EQ(app.log().find("55443322"), std::string::npos);
+    EXPECT_NE(app.log().find("Print-Job"), std::string::npos);
 }
 
 } // namespace
