@@ -88,42 +88,9 @@ class RunningApp {
     // `options`: more -o options of the server.
     explicit RunningApp(const std::vector<std::string> &options = {}) {
         WriteTestPpds(ppdFolder());
-        port_ = FreePort();
-        pid_ = fork();
-        if (pid_ == 0) {
-            const std::string log = dir_ / "server.out";
-            if (std::freopen(log.c_str(), "wb", stdout) == nullptr ||
-                std::freopen(log.c_str(), "ab", stderr) == nullptr)
-                _exit(127);
-            setEnvironment();
-            std::vector<std::string> args = {QZ_CAPTURE_APP, "server",
-                                             "-o",           "server-port=" + std::to_string(port_),
-                                             "-o",           "listen-hostname=127.0.0.1",
-                                             "-o",           "spool-directory=" + (dir_ / "spool"),
-                                             "-o",           "log-file=" + (dir_ / "log"),
-                                             "-o",           "log-level=info",
-                                             "-o",           "server-options=no-tls"};
-            for (const std::string &o : options) {
-                args.push_back("-o");
-                args.push_back(o);
-            }
-            std::vector<char *> argv;
-            for (const std::string &a : args)
-                argv.push_back(const_cast<char *>(a.c_str()));
-            argv.push_back(nullptr);
-            setsid();
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        // Up when it answers on its port (at most 10 s).
-        for (int i = 0; i < 200 && pid_ > 0; ++i) {
-            if (http_t *http = connect()) {
-                httpClose(http);
-                up_ = true;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        // Another test may take the free port first: then again on another one.
+        for (int attempt = 0; attempt < 3 && !up_; ++attempt)
+            up_ = start(options);
     }
     ~RunningApp() { stop(); }
     RunningApp(const RunningApp &) = delete;
@@ -277,6 +244,62 @@ class RunningApp {
     }
 
   private:
+    bool start(const std::vector<std::string> &options) {
+        stop();
+        std::filesystem::remove(dir_ / "log");
+        for (const auto &entry : std::filesystem::directory_iterator(dir_.path()))
+            if (entry.path().extension() == ".sock")
+                std::filesystem::remove(entry.path());
+        port_ = FreePort();
+        pid_ = fork();
+        if (pid_ == 0) {
+            const std::string log = dir_ / "server.out";
+            if (std::freopen(log.c_str(), "wb", stdout) == nullptr ||
+                std::freopen(log.c_str(), "ab", stderr) == nullptr)
+                _exit(127);
+            setEnvironment();
+            std::vector<std::string> args = {QZ_CAPTURE_APP, "server",
+                                             "-o",           "server-port=" + std::to_string(port_),
+                                             "-o",           "listen-hostname=127.0.0.1",
+                                             "-o",           "spool-directory=" + (dir_ / "spool"),
+                                             "-o",           "log-file=" + (dir_ / "log"),
+                                             "-o",           "log-level=info",
+                                             "-o",           "server-options=no-tls"};
+            for (const std::string &o : options) {
+                args.push_back("-o");
+                args.push_back(o);
+            }
+            std::vector<char *> argv;
+            for (const std::string &a : args)
+                argv.push_back(const_cast<char *>(a.c_str()));
+            argv.push_back(nullptr);
+            setsid();
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        // Listening once its local socket is there (PAPPL makes it after the TCP listener);
+        // then it must be our server that answers on the port (at most 10 s).
+        for (int i = 0; i < 200 && pid_ > 0; ++i) {
+            if (hasSocket()) {
+                if (log().find("Unable to create listener socket") != std::string::npos)
+                    return false;
+                if (http_t *http = connect()) {
+                    httpClose(http);
+                    return true;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    [[nodiscard]] bool hasSocket() const {
+        for (const auto &entry : std::filesystem::directory_iterator(dir_.path()))
+            if (entry.path().extension() == ".sock")
+                return true;
+        return false;
+    }
+
     // The child's environment: its folder for PAPPL's socket and state (PAPPL puts them under
     // SNAP_COMMON when set, instead of /run and /var/lib for root), our PPDs and filter.
     void setEnvironment() const {
