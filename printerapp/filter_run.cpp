@@ -141,8 +141,8 @@ FilterResult RunFilter(FilterRun &run) {
         return result;
     }
 
-    // The child reads its options before it writes anything, so this cannot wait on us.
-    signal(SIGPIPE, SIG_IGN);
+    // The child reads its options before it writes anything, so this cannot wait on us (a
+    // child that ended early is a failed write: SIGPIPE is ignored by the application).
     const bool handedOver = WriteAll(options.write(), run.options);
     Wipe(run.options);
     options.closeWrite();
