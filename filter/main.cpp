@@ -3,6 +3,7 @@
 #include "document.h"
 #include "driver_settings.h"
 #include "options.h"
+#include "options_input.h"
 #include "output.h"
 #include "pjl.h"
 #include "signals.h"
@@ -16,6 +17,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -80,6 +82,23 @@ int main(int argc, char *argv[]) {
         return 1;
     }
 
+    // Options handed over through a descriptor stand in for the empty argument.
+    std::string options;
+    std::vector<char *> args(argv, argv + argc + 1);
+    if (argv[5][0] == '\0') {
+        if (const char *descriptor = std::getenv(kOptionsDescriptorVariable)) {
+            if (!ReadOptionsDescriptor(descriptor, options))
+                return fail("ERROR: The job options cannot be read\n");
+            args[5] = options.data();
+            unsetenv(kOptionsDescriptorVariable);
+        }
+    }
+    // The document step starts the conversion filter with its own options argument.
+    std::string documentOptions = WithoutSecretOptions(args[5]);
+    std::vector<char *> documentArgs = args;
+    documentArgs[5] = documentOptions.data();
+    argv = args.data();
+
     JobCopyPath jobCopyPath;
     DocumentPath documentPath;
     gJobFilefp = openJobCopy(jobCopyPath);
@@ -89,7 +108,7 @@ int main(int argc, char *argv[]) {
 
     if (GetPrintOptions(argv, printoptions) == 0)
         return fail("Get Print Options fail\n");
-    if (ProcessData(argc, argv, documentPath, PDFDocInfo) == 0)
+    if (ProcessData(argc, documentArgs.data(), documentPath, PDFDocInfo) == 0)
         return fail("Process Data fail\n");
     if (OutputXPJLCommand(argv, printoptions) == 0)
         return fail("output XPJL Command fail\n");

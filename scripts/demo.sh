@@ -28,7 +28,7 @@ bash "$top/scripts/setup.sh" "${sets[@]}"
 echo "== build"
 build="$top/build-demo"
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_TESTS=OFF -DQZ_BENCH=OFF \
-  -DQZ_QT=$qt >/dev/null
+  -DQZ_PRINTERAPP=OFF -DQZ_QT=$qt >/dev/null
 cmake --build "$build" -j "$(nproc)" --target QZACMMCFilter >/dev/null
 filter="$build/filter/QZACMMCFilter"
 
