@@ -61,11 +61,11 @@ inline std::string HeaderAndTicket(const std::string &job) {
     return at == std::string::npos ? job : job.substr(0, at + end.size());
 }
 
-// A PPD folder for the tests: the shipped PPDs, and the C75F with a two-sided option and the
+// A PPD folder for the tests: the sample PPDs, and the C75F with a two-sided option and the
 // paper size command (the shipped one has neither) so one model has every kind of setting.
 inline void WriteTestPpds(const std::string &folder) {
     std::filesystem::create_directories(folder);
-    for (const auto &entry : std::filesystem::directory_iterator(kSourceDir + "/resources/ppd"))
+    for (const auto &entry : std::filesystem::directory_iterator(kSourceDir + "/resources/tests/ppd"))
         std::filesystem::copy_file(entry.path(), folder + "/" + entry.path().filename().string(),
                                    std::filesystem::copy_options::overwrite_existing);
     const std::string c75 = folder + "/qz-office-c75f.ppd";

@@ -13,7 +13,7 @@ using namespace qzapp;
 
 namespace {
 
-const std::string kPpds = std::string(QZ_SOURCE_DIR) + "/resources/ppd";
+const std::string kPpds = std::string(QZ_SOURCE_DIR) + "/resources/tests/ppd";
 
 Model Read(const std::string &file) {
     Model model;

@@ -73,6 +73,7 @@ struct ProcessCase {
     int status;
     const char *out; // in standard output ("" for nothing at all)
     const char *err; // in standard error ("" for nothing at all)
+    friend void PrintTo(const ProcessCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class QzprintProgram : public testing::TestWithParam<ProcessCase> {};

@@ -17,6 +17,7 @@ struct Case {
     std::string options;
     std::vector<std::pair<std::string, std::string>> saved;
     std::vector<std::string> leftOut;
+    friend void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
 };
 
 // libcups keeps options in its own (name) order.

@@ -486,6 +486,7 @@ struct OpeningCase {
     std::vector<const char *> said; // in the notices, in order of the list
     bool printEnabled;
     const char *chosen; // the queue the window settles on
+    friend void PrintTo(const OpeningCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class WhatTheWindowSays : public QzprintTest, public testing::WithParamInterface<OpeningCase> {};
