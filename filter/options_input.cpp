@@ -17,16 +17,6 @@ bool IsSecretName(std::string_view name) {
            lower.find("passcode") != std::string::npos;
 }
 
-void AppendQuoted(std::string &text, std::string_view value) {
-    text.push_back('"');
-    for (const char c : value) {
-        if (c == '"' || c == '\\')
-            text.push_back('\\');
-        text.push_back(c);
-    }
-    text.push_back('"');
-}
-
 } // namespace
 
 bool ReadOptionsDescriptor(const char *descriptor, std::string &options) {
@@ -75,18 +65,27 @@ std::string WithoutSecretOptions(const char *options) {
     }
     std::string text;
     for (int i = 0; i < count; ++i) {
-        if (IsSecretName(list[i].name))
-            continue;
-        if (!text.empty())
-            text.push_back(' ');
-        text.append(list[i].name);
-        text.push_back('=');
-        const std::string_view value = list[i].value;
-        if (!value.empty() && value.find_first_of(" \t\n\"'\\") == std::string_view::npos)
-            text.append(value);
-        else
-            AppendQuoted(text, value);
+        if (!IsSecretName(list[i].name))
+            AppendOption(text, list[i].name, list[i].value);
     }
     cupsFreeOptions(count, list);
     return text;
+}
+
+void AppendOption(std::string &text, std::string_view name, std::string_view value) {
+    if (!text.empty())
+        text.push_back(' ');
+    text.append(name);
+    text.push_back('=');
+    if (!value.empty() && value.find_first_of(" \t\n\"'\\{}") == std::string_view::npos) {
+        text.append(value);
+        return;
+    }
+    text.push_back('"');
+    for (const char c : value) {
+        if (c == '"' || c == '\\')
+            text.push_back('\\');
+        text.push_back(c);
+    }
+    text.push_back('"');
 }

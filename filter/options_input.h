@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 inline constexpr const char *kOptionsDescriptorVariable = "QZ_JOB_OPTIONS_FD";
 // More than any real option string; a writer that sends more is cut off.
@@ -16,6 +17,10 @@ inline constexpr std::size_t kOptionsDescriptorLimit = 1 << 20;
 // Reads the options from the descriptor `descriptor` names (digits, 3 or more) and closes it.
 // False when the name is not a descriptor number, or reading fails or goes past the limit.
 [[nodiscard]] bool ReadOptionsDescriptor(const char *descriptor, std::string &options);
+
+// Appends `name=value` (a space first when `text` is not empty) as libcups reads it back: the
+// value quoted when it is empty or holds white space, a quote, a backslash or a brace.
+void AppendOption(std::string &text, std::string_view name, std::string_view value);
 
 // `options` without the options whose names hold "password" or "passcode" (any case); the
 // string unchanged when it has none (else re-written in libcups's name order).

@@ -210,6 +210,18 @@ std::ostream &operator<<(std::ostream &out, CQuickXPPD &writer) {
     return out;
 }
 
+void WriteFeaturesCache(ppd_file_t *ppd, const std::string &ppdPath, std::ostream &out) {
+    std::vector<std::string> keywords;
+    for (int g = 0; g < ppd->num_groups; ++g)
+        for (int o = 0; o < ppd->groups[g].num_options; ++o)
+            keywords.emplace_back(ppd->groups[g].options[o].keyword);
+    ConstraintTable table(100);
+    const std::string section(strPrintFeaturePDETiger);
+    const x_PDEConstr sections[] = {{&section, &keywords}, {}};
+    CQuickXPPD writer(ppd, &table, sections, ppdPath);
+    out << writer;
+}
+
 int OpenCacheFile(const char *path) {
     return openRegularFile(path, kMaxCacheFileBytes);
 }

@@ -75,6 +75,10 @@ class CQuickXPPD {
     std::array<x_PDEConstr, kSectionSlots> sections_{};
 };
 
+// Writes the cache file of `ppd` (read from `ppdPath`): the table its constraints give for every
+// option, in the Features pane's section.
+void WriteFeaturesCache(ppd_file_t *ppd, const std::string &ppdPath, std::ostream &out);
+
 // Where GetXPPD gets the packed system version from (0x1030 is 10.3). The platform layer sets
 // it when the plug-in loads; until then it answers 0x10F0, the Linux default of the platform.
 using SystemVersionSource = std::uint32_t (*)();

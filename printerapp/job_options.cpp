@@ -1,5 +1,7 @@
 #include "job_options.h"
 
+#include <options_input.h>
+
 namespace qzapp {
 
 namespace {
@@ -78,25 +80,8 @@ OptionList FilterOptions(const Model &model, const JobSettings &settings) {
 
 std::string EncodeOptions(const OptionList &options) {
     std::string text;
-    for (const auto &[name, value] : options) {
-        if (!text.empty())
-            text.push_back(' ');
-        text.append(name);
-        text.push_back('=');
-        const bool quote =
-            value.empty() || value.find_first_of(" \t\n\"'\\{}") != std::string::npos;
-        if (!quote) {
-            text.append(value);
-            continue;
-        }
-        text.push_back('"');
-        for (const char c : value) {
-            if (c == '"' || c == '\\')
-                text.push_back('\\');
-            text.push_back(c);
-        }
-        text.push_back('"');
-    }
+    for (const auto &[name, value] : options)
+        AppendOption(text, name, value);
     return text;
 }
 

@@ -122,16 +122,8 @@ void WritePPD(const fs::path &path, const std::string &cacheFile) {
 
 void WriteCache(const fs::path &ppdPath, const fs::path &cachePath) {
     ppd_file_t *ppd = ppdOpenFile(ppdPath.c_str());
-    ConstraintTable table(100);
-    const std::string section = "PrintFeaturePDETiger";
-    std::vector<std::string> keywords;
-    for (int g = 0; g < ppd->num_groups; ++g)
-        for (int o = 0; o < ppd->groups[g].num_options; ++o)
-            keywords.emplace_back(ppd->groups[g].options[o].keyword);
-    const x_PDEConstr sections[] = {{&section, &keywords}, {}};
-    CQuickXPPD writer(ppd, &table, sections, ppdPath.string());
     std::ofstream out(cachePath);
-    out << writer;
+    WriteFeaturesCache(ppd, ppdPath.string(), out);
     ppdClose(ppd);
 }
 

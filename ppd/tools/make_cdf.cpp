@@ -7,8 +7,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <string>
-#include <vector>
 
 int main(int argc, char **argv) {
     if (argc != 3) {
@@ -20,16 +18,8 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "qz_make_cdf: cannot read %s\n", argv[1]);
         return 1;
     }
-    std::vector<std::string> keywords;
-    for (int g = 0; g < ppd->num_groups; ++g)
-        for (int o = 0; o < ppd->groups[g].num_options; ++o)
-            keywords.emplace_back(ppd->groups[g].options[o].keyword);
-    ConstraintTable table(100);
-    const std::string section = std::string(strPrintFeaturePDETiger);
-    const x_PDEConstr sections[] = {{&section, &keywords}, {}};
-    CQuickXPPD writer(ppd, &table, sections, argv[1]);
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-    out << writer;
+    WriteFeaturesCache(ppd, argv[1], out);
     out.close();
     ppdClose(ppd);
     if (!out) {
