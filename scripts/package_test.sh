@@ -2,7 +2,10 @@
 # The packages on this machine, the way a user meets them: builds them (package.sh), installs
 # them with apt-get, adds a queue on the system's CUPS with a file: device, prints a PDF and a
 # text file, checks the job streams, reinstalls (the settings file keeps its seeds), removes
-# the queue, purges, and checks nothing of ours is left.
+# the queue, purges, and checks nothing of ours is left. The Printer Application's package: its
+# service (through systemd where systemd runs, else started the way its unit starts it), a
+# printer added with `qz-printer-app add`, a job printed, the service restarted (the printer
+# kept) and a job printed again.
 #
 #   package_test.sh [--build-dir DIR]     DIR: passed to package.sh (reuse a finished build)
 #
@@ -20,7 +23,10 @@ ppd_name=lsb/usr/qz/qz-office-c30.ppd
 out_dir=/var/spool/qz
 out=$out_dir/out.prn
 conf=/etc/qz/qzdriver.conf
-our_packages=(qzdriver qzdriver-dialog)
+our_packages=(qzdriver qzdriver-dialog qzdriver-printer-app)
+app_unit=/lib/systemd/system/qz-printer-app.service
+app_out=$out_dir/app.prn
+app_pid=
 # The system scheduler, not a private one another test may be running.
 export CUPS_SERVER=/run/cups/cups.sock
 apt_get=(apt-get -y -q -o DPkg::Lock::Timeout=600)
@@ -101,11 +107,45 @@ start_system_cups() {
   fi
 }
 
+# The Printer Application's service: systemd's where it runs, else the unit's command line.
+systemd_runs() { [ -d /run/systemd/system ]; }
+start_app() {
+  if systemd_runs; then
+    systemctl start qz-printer-app.service
+  else
+    local exec_start
+    exec_start=$(sed -n 's/^ExecStart=//p' "$app_unit")
+    install -d -m 0700 /var/lib/qz-printer-app
+    # shellcheck disable=SC2086 # the unit's command line, split as systemd splits it
+    (umask 0077 && exec setsid $exec_start) >"$state/app.out" 2>&1 </dev/null &
+    app_pid=$!
+  fi
+  for _ in $(seq 1 100); do
+    [ -S /run/qz-printer-app.sock ] && qz-printer-app status >/dev/null 2>&1 && return 0
+    if [ -n "$app_pid" ] && ! kill -0 "$app_pid" 2>/dev/null; then break; fi
+    sleep 0.2
+  done
+  cat "$state/app.out" >&2 2>/dev/null
+  fail "qz-printer-app server did not start"
+}
+stop_app() {
+  if systemd_runs; then
+    systemctl stop qz-printer-app.service 2>/dev/null || true
+  elif [ -n "$app_pid" ]; then
+    kill "$app_pid" 2>/dev/null || true
+    for _ in $(seq 1 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$app_pid" 2>/dev/null || true
+    wait "$app_pid" 2>/dev/null || true
+    app_pid=
+  fi
+}
+
 restore() {
   local status=$?
   set +e
   trap - EXIT INT TERM
   echo "== restoring the system"
+  stop_app
   if scheduler_up; then
     cancel -a "$queue" 2>/dev/null
     lpadmin -x "$queue" 2>/dev/null
@@ -168,7 +208,7 @@ fi
 
 step "install: apt-get install ${debs[*]##*/}"
 mapfile -t extra_packages < <("${apt_get[@]}" -s install "${debs[@]}" | awk '/^Inst /{print $2}' |
-  grep -vxF -e qzdriver -e qzdriver-dialog || true)
+  grep -vxF -e qzdriver -e qzdriver-dialog -e qzdriver-printer-app || true)
 [ ${#extra_packages[@]} -eq 0 ] || echo "   also installs ${extra_packages[*]} (removed again at the end)"
 "${apt_get[@]}" install "${debs[@]}" >"$state/apt.log" 2>&1 || { cat "$state/apt.log" >&2; fail "apt-get install"; }
 
@@ -249,6 +289,11 @@ print_and_check() {
   done
   lpstat -W completed -o "$queue" | grep -q "^$job " || fail "job $job did not complete"
   [ -s "$out" ] || fail "job $job left no stream"
+  check_stream "$out" "$job" "$pages"
+}
+# The job stream in FILE: PJL header, job ticket, a PDF of PAGES pages, PJL trailer.
+check_stream() {
+  local out=$1 job=$2 pages=$3
   local uel=$'\x1b%-12345X'
   [ "$(head -c 13 "$out")" = "${uel}@PJL" ] || fail "job $job: stream does not start with the PJL header"
   grep -aq "^@PJL JOB" "$out" || fail "job $job: no @PJL JOB in the header"
@@ -273,6 +318,49 @@ step "print a PDF and a text file"
 print_and_check "$work/two-pages.pdf" 2
 print_and_check "$work/note.txt" 1
 
+step "Printer Application: the service, a printer added, a job, a restart, a job"
+[ -x /usr/bin/qz-printer-app ] || fail "no /usr/bin/qz-printer-app"
+if ldd /usr/bin/qz-printer-app | grep -q "not found"; then fail "qz-printer-app misses a library"; fi
+[ -f "$app_unit" ] || fail "no unit $app_unit"
+[ -f /usr/share/man/man1/qz-printer-app.1.gz ] || fail "no manual page"
+if command -v systemd-analyze >/dev/null; then
+  # Only what it says of our unit: without systemd as PID 1 it also reports the machine's.
+  verify=$(systemd-analyze verify "$app_unit" 2>&1 || true)
+  if grep -F "qz-printer-app" <<<"$verify" | grep -v "Failed to .*bus\|connect" | grep -q .; then
+    echo "$verify" >&2
+    fail "systemd-analyze verify finds faults in the unit"
+  fi
+  echo "   systemd-analyze verify: no faults in the unit"
+fi
+if systemd_runs; then
+  systemctl is-enabled qz-printer-app.service >/dev/null || fail "the service is not enabled"
+  systemctl is-active qz-printer-app.service >/dev/null || fail "the service did not start"
+else
+  echo "   systemd is not PID 1 here: the unit's ExecStart is run by hand"
+  start_app
+fi
+rm -f "$app_out"
+qz-printer-app add -d qzapp -v "file://$app_out" -m qz-office-c30 ||
+  fail "qz-printer-app add"
+# Waits until the job stream in $app_out is whole, then checks it.
+app_print() {
+  local label=$1 job
+  rm -f "$app_out"
+  job=$(qz-printer-app submit -d qzapp "$work/two-pages.pdf") || fail "submit ($label)"
+  for _ in $(seq 1 240); do
+    [ -s "$app_out" ] && tail -c 64 "$app_out" | grep -aq "EOJ" && break
+    sleep 0.5
+  done
+  [ -s "$app_out" ] || fail "the application's job left no stream ($label)"
+  check_stream "$app_out" "app-$label-$job" 2
+}
+app_print first
+step "Printer Application: restart; the printer is kept"
+if systemd_runs; then systemctl restart qz-printer-app.service; else stop_app; start_app; fi
+qz-printer-app printers | grep -qx qzapp || fail "the printer is gone after the restart"
+app_print "after-restart"
+stop_app
+
 step "reinstall: the settings file keeps its seeds and device key"
 sum_before=$(sha256sum "$conf")
 "${apt_get[@]}" install --reinstall "${debs[@]}" >"$state/apt.log" 2>&1 || { cat "$state/apt.log" >&2; fail "reinstall"; }
@@ -289,7 +377,9 @@ done
 left=()
 for path in "$filter" /usr/share/ppd/qz /usr/lib/qz /usr/lib/*/qz /usr/sbin/qz-driver-settings \
   /usr/bin/qzprint /usr/share/applications/qzprint.desktop /usr/share/doc/qzdriver \
-  /usr/share/doc/qzdriver-dialog "$conf" /etc/qz; do
+  /usr/share/doc/qzdriver-dialog "$conf" /etc/qz /usr/bin/qz-printer-app "$app_unit" \
+  /usr/share/doc/qzdriver-printer-app /var/lib/qz-printer-app /var/spool/qz-printer-app \
+  /etc/systemd/system/multi-user.target.wants/qz-printer-app.service; do
   if [ -e "$path" ]; then left+=("$path"); fi
 done
 [ ${#left[@]} -eq 0 ] || fail "left after purge: ${left[*]}"

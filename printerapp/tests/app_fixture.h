@@ -224,6 +224,27 @@ class RunningApp {
         return id;
     }
 
+    // Starts the server again on the same folder (spool, state) after stop() or shutdown().
+    bool restart(const std::vector<std::string> &options = {}) {
+        up_ = false;
+        for (int attempt = 0; attempt < 3 && !up_; ++attempt)
+            up_ = start(options);
+        return up_;
+    }
+
+    // Waits for the server to end by itself (at most 20 s); true when it exited with 0.
+    bool waitExit() {
+        int status = 0;
+        for (int i = 0; i < 200 && pid_ > 0; ++i) {
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
     // Stops the server (SIGTERM, then SIGKILL after 20 s); true when it ended by itself.
     bool stop() {
         if (pid_ <= 0)
