@@ -8,6 +8,7 @@
 # kept) and a job printed again.
 #
 #   package_test.sh [--build-dir DIR]     DIR: passed to package.sh (reuse a finished build)
+#   package_test.sh --debs DIR            the packages made in DIR already
 #
 # Needs root. It changes the system's CUPS (FileDevice, a queue, its own cupsd when none runs)
 # and the driver settings file; it puts all of it back at the end, also when a check fails:
@@ -16,6 +17,12 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 [ "$(id -u)" -eq 0 ] || { echo "package_test: needs root" >&2; exit 2; }
 package_args=("$@")
+# --debs DIR: the packages already made in DIR (package.sh is not run).
+debs_dir=
+if [ "${1:-}" = --debs ]; then
+  [ $# -eq 2 ] || { echo "usage: $0 [--build-dir DIR | --debs DIR]" >&2; exit 2; }
+  debs_dir=$(realpath -- "$2")
+fi
 
 queue=qztest
 # cups-driverd names the PPDs of /usr/share/ppd by the LSB scheme.
@@ -27,6 +34,7 @@ our_packages=(qzdriver qzdriver-dialog qzdriver-printer-app)
 app_unit=/lib/systemd/system/qz-printer-app.service
 app_out=$out_dir/app.prn
 app_pid=
+sink_pid=
 # The system scheduler, not a private one another test may be running.
 export CUPS_SERVER=/run/cups/cups.sock
 apt_get=(apt-get -y -q -o DPkg::Lock::Timeout=600)
@@ -46,9 +54,12 @@ for p in "${our_packages[@]}"; do
   fi
 done
 
-bash "$top/scripts/package.sh" "${package_args[@]}"
-mapfile -t debs < <(ls "$top"/build-package/*.deb)
-[ ${#debs[@]} -gt 0 ] || fail "no packages in build-package/"
+if [ -z "$debs_dir" ]; then
+  bash "$top/scripts/package.sh" "${package_args[@]}"
+  debs_dir=$top/build-package
+fi
+mapfile -t debs < <(ls "$debs_dir"/*.deb)
+[ ${#debs[@]} -gt 0 ] || fail "no packages in $debs_dir"
 
 # ---- what we change, and how it is put back
 state=$(mktemp -d /tmp/qz-package-test-XXXXXX)
@@ -146,6 +157,7 @@ restore() {
   trap - EXIT INT TERM
   echo "== restoring the system"
   stop_app
+  [ -z "$sink_pid" ] || kill "$sink_pid" 2>/dev/null
   if scheduler_up; then
     cancel -a "$queue" 2>/dev/null
     lpadmin -x "$queue" 2>/dev/null
@@ -339,8 +351,29 @@ else
   echo "   systemd is not PID 1 here: the unit's ExecStart is run by hand"
   start_app
 fi
-rm -f "$app_out"
-qz-printer-app add -d qzapp -v "file://$app_out" -m qz-office-c30 ||
+# The printer: a socket:// sink on 127.0.0.1 that writes each connection's bytes to $app_out
+# (PAPPL has no file: device); at most ten jobs, gone after ten minutes.
+python3 - "$app_out" "$state/sink.port" <<'PY' >"$state/sink.out" 2>&1 &
+import os, socket, sys
+out, port_file = sys.argv[1], sys.argv[2]
+server = socket.socket()
+server.bind(("127.0.0.1", 0))
+server.listen(1)
+server.settimeout(600)
+with open(port_file + ".tmp", "w") as f:
+    f.write(str(server.getsockname()[1]))
+os.rename(port_file + ".tmp", port_file)
+for _ in range(10):
+    conn, _ = server.accept()
+    with conn, open(out + ".part", "wb") as f:
+        while data := conn.recv(65536):
+            f.write(data)
+    os.rename(out + ".part", out)
+PY
+sink_pid=$!
+for _ in $(seq 1 50); do [ -s "$state/sink.port" ] && break; sleep 0.1; done
+[ -s "$state/sink.port" ] || fail "the socket sink did not start"
+qz-printer-app add -d qzapp -v "socket://127.0.0.1:$(cat "$state/sink.port")" -m qz-office-c30 ||
   fail "qz-printer-app add"
 # Waits until the job stream in $app_out is whole, then checks it.
 app_print() {
@@ -348,7 +381,7 @@ app_print() {
   rm -f "$app_out"
   job=$(qz-printer-app submit -d qzapp "$work/two-pages.pdf") || fail "submit ($label)"
   for _ in $(seq 1 240); do
-    [ -s "$app_out" ] && tail -c 64 "$app_out" | grep -aq "EOJ" && break
+    [ -s "$app_out" ] && break
     sleep 0.5
   done
   [ -s "$app_out" ] || fail "the application's job left no stream ($label)"
@@ -360,6 +393,9 @@ if systemd_runs; then systemctl restart qz-printer-app.service; else stop_app; s
 qz-printer-app printers | grep -qx qzapp || fail "the printer is gone after the restart"
 app_print "after-restart"
 stop_app
+kill "$sink_pid" 2>/dev/null || true
+wait "$sink_pid" 2>/dev/null || true
+sink_pid=
 
 step "reinstall: the settings file keeps its seeds and device key"
 sum_before=$(sha256sum "$conf")
