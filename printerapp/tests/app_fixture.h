@@ -232,10 +232,11 @@ class RunningApp {
         return up_;
     }
 
-    // Waits for the server to end by itself (at most 20 s); true when it exited with 0.
+    // Waits for the server to end by itself (at most 70 s: PAPPL ends a shutdown that waits
+    // for jobs after 60 s); true when it exited with 0.
     bool waitExit() {
         int status = 0;
-        for (int i = 0; i < 200 && pid_ > 0; ++i) {
+        for (int i = 0; i < 700 && pid_ > 0; ++i) {
             if (waitpid(pid_, &status, WNOHANG) == pid_) {
                 pid_ = -1;
                 return WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -300,7 +301,7 @@ class RunningApp {
         }
         // Listening once its local socket is there (PAPPL makes it after the TCP listener);
         // then it must be our server that answers on the port (at most 10 s).
-        for (int i = 0; i < 200 && pid_ > 0; ++i) {
+        for (int i = 0; i < 700 && pid_ > 0; ++i) {
             if (hasSocket()) {
                 if (log().find("Unable to create listener socket") != std::string::npos)
                     return false;
