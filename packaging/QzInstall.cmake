@@ -1,8 +1,9 @@
 # Where the installed driver lives, and the helpers a folder calls to install its parts.
 #
-# Two install components, one Debian package each:
-#   qzdriver          filter, PPDs, plug-in bundles, the platform library, the settings tool
-#   qzdriver-dialog   the Qt parts: the qzprint program and its .desktop file
+# Three install components, one Debian package each:
+#   qzdriver               filter, PPDs, plug-in bundles, the platform library, the settings tool
+#   qzdriver-dialog        the Qt parts: the qzprint program and its .desktop file
+#   qzdriver-printer-app   qz-printer-app, its systemd service (printerapp/CMakeLists.txt)
 #
 # A folder that builds a plug-in bundle installs it with
 #   qz_install_plugin_bundle(<module target> [BUNDLE_DIR <folder>] [COMPONENT <component>])
@@ -37,6 +38,9 @@ set(QZ_PACKAGE_RELEASE 1)
 set(QZ_PACKAGE_VERSION ${PROJECT_VERSION}-${QZ_PACKAGE_RELEASE})
 set(QZ_COMPONENT_DRIVER qzdriver)
 set(QZ_COMPONENT_DIALOG qzdriver-dialog)
+set(QZ_COMPONENT_PRINTER_APP qzdriver-printer-app)
+# systemd units go to /lib on Debian 12 (merged /usr or not).
+set(QZ_INSTALL_SYSTEMDUNITDIR /lib/systemd/system)
 
 # The file installed into `destination` (relative to the prefix) finds the platform library
 # through its RPATH, relative to its own folder so the tree can move as a whole.

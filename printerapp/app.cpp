@@ -52,6 +52,24 @@ std::string SpoolFolder(const char *option) {
     return "/tmp/qz-printer-app" + std::to_string(getuid()) + ".d";
 }
 
+// The system server keeps its state in a folder of its own (the service's StateDirectory);
+// a user's server keeps it in the user's configuration folder.
+std::string DefaultStateFile() {
+    if (getuid() == 0) {
+        mkdir("/var/lib/qz-printer-app", 0700);
+        return "/var/lib/qz-printer-app/qz-printer-app.state";
+    }
+    std::string folder = FromEnvironment("XDG_CONFIG_HOME", "");
+    if (folder.empty()) {
+        const std::string home = FromEnvironment("HOME", "");
+        if (home.empty())
+            return {};
+        folder = home + "/.config";
+    }
+    mkdir(folder.c_str(), 0700);
+    return folder + "/qz-printer-app.state";
+}
+
 bool SaveState(pappl_system_t *system, void *) {
     return papplSystemSaveState(system, gStateFile.c_str());
 }
@@ -89,8 +107,11 @@ pappl_system_t *MakeSystem(int numOptions, cups_option_t *options, void *) {
     // A host name set as root is written to /etc/hostname by PAPPL: only when asked for.
     if (const char *host = option("server-hostname"))
         papplSystemSetHostName(system, host);
-    if (option("private-server") == nullptr)
-        papplSystemAddListeners(system, option("listen-hostname"));
+    // Without a named address the web pages, administration included, stay on this host.
+    if (option("private-server") == nullptr) {
+        const char *listen = option("listen-hostname");
+        papplSystemAddListeners(system, listen != nullptr ? listen : "localhost");
+    }
 
     papplSystemSetAuthCallback(system, "Basic", IntakeAuthCallback, nullptr);
     papplSystemSetEventCallback(system, IntakeEventCallback, nullptr);
@@ -107,6 +128,8 @@ pappl_system_t *MakeSystem(int numOptions, cups_option_t *options, void *) {
         gStateFile = state;
     else if (option("spool-directory") != nullptr)
         gStateFile = gSettings.spoolFolder + "/qz-printer-app.state";
+    else
+        gStateFile = DefaultStateFile();
     if (!gStateFile.empty()) {
         papplSystemLoadState(system, gStateFile.c_str());
         papplSystemSetSaveCallback(system, SaveState, nullptr);

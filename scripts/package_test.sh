@@ -3,10 +3,14 @@
 # them with apt-get, adds a queue on the system's CUPS with a file: device, prints a PDF and a
 # text file, checks the job streams; for every model PPD that `lpinfo -m` lists, adds a queue,
 # checks the panes a dialog offers on it (the installed bundles, loaded as qzprint loads them)
-# against the model table of README.md and prints a job through it; reinstalls (the settings
-# file keeps its seeds), removes the queues, purges, and checks nothing of ours is left.
+# against the model table of README.md and prints a job through it; then the Printer
+# Application's package: its service (through systemd where systemd runs, else started the way
+# its unit starts it), a printer added with `qz-printer-app add`, a job printed, the service
+# restarted (the printer kept) and a job printed again; reinstalls (the settings file keeps its
+# seeds), removes the queues, purges, and checks nothing of ours is left.
 #
 #   package_test.sh [--build-dir DIR]     DIR: passed to package.sh (reuse a finished build)
+#   package_test.sh --debs DIR            the packages made in DIR already
 #
 # Needs root. It changes the system's CUPS (FileDevice, a queue, its own cupsd when none runs)
 # and the driver settings file; it puts all of it back at the end, also when a check fails:
@@ -16,9 +20,12 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 [ "$(id -u)" -eq 0 ] || { echo "package_test: needs root" >&2; exit 2; }
 package_args=("$@")
 build_dir=$top/build-package
+# --debs DIR: the packages already made in DIR (package.sh is not run).
+debs_dir=
 while [ $# -gt 0 ]; do
   case $1 in
     --build-dir) build_dir=$(realpath -m -- "${2:-}"); shift 2 || shift ;;
+    --debs) debs_dir=$(realpath -- "${2:-}"); shift 2 || shift ;;
     *) shift ;;
   esac
 done
@@ -29,7 +36,11 @@ ppd_name=lsb/usr/qz/qz-office-c30.ppd
 out_dir=/var/spool/qz
 out=$out_dir/out.prn
 conf=/etc/qz/qzdriver.conf
-our_packages=(qzdriver qzdriver-dialog)
+our_packages=(qzdriver qzdriver-dialog qzdriver-printer-app)
+app_unit=/lib/systemd/system/qz-printer-app.service
+app_out=$out_dir/app.prn
+app_pid=
+sink_pid=
 # The system scheduler, not a private one another test may be running.
 export CUPS_SERVER=/run/cups/cups.sock
 apt_get=(apt-get -y -q -o DPkg::Lock::Timeout=600)
@@ -49,9 +60,12 @@ for p in "${our_packages[@]}"; do
   fi
 done
 
-bash "$top/scripts/package.sh" "${package_args[@]}"
-mapfile -t debs < <(ls "$top"/build-package/*.deb)
-[ ${#debs[@]} -gt 0 ] || fail "no packages in build-package/"
+if [ -z "$debs_dir" ]; then
+  bash "$top/scripts/package.sh" "${package_args[@]}"
+  debs_dir=$top/build-package
+fi
+mapfile -t debs < <(ls "$debs_dir"/*.deb)
+[ ${#debs[@]} -gt 0 ] || fail "no packages in $debs_dir"
 
 # ---- what we change, and how it is put back
 state=$(mktemp -d /tmp/qz-package-test-XXXXXX)
@@ -111,11 +125,46 @@ start_system_cups() {
   fi
 }
 
+# The Printer Application's service: systemd's where it runs, else the unit's command line.
+systemd_runs() { [ -d /run/systemd/system ]; }
+start_app() {
+  if systemd_runs; then
+    systemctl start qz-printer-app.service
+  else
+    local exec_start
+    exec_start=$(sed -n 's/^ExecStart=//p' "$app_unit")
+    install -d -m 0700 /var/lib/qz-printer-app
+    # shellcheck disable=SC2086 # the unit's command line, split as systemd splits it
+    (umask 0077 && exec setsid $exec_start) >"$state/app.out" 2>&1 </dev/null &
+    app_pid=$!
+  fi
+  for _ in $(seq 1 100); do
+    [ -S /run/qz-printer-app.sock ] && qz-printer-app status >/dev/null 2>&1 && return 0
+    if [ -n "$app_pid" ] && ! kill -0 "$app_pid" 2>/dev/null; then break; fi
+    sleep 0.2
+  done
+  cat "$state/app.out" >&2 2>/dev/null
+  fail "qz-printer-app server did not start"
+}
+stop_app() {
+  if systemd_runs; then
+    systemctl stop qz-printer-app.service 2>/dev/null || true
+  elif [ -n "$app_pid" ]; then
+    kill "$app_pid" 2>/dev/null || true
+    for _ in $(seq 1 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$app_pid" 2>/dev/null || true
+    wait "$app_pid" 2>/dev/null || true
+    app_pid=
+  fi
+}
+
 restore() {
   local status=$?
   set +e
   trap - EXIT INT TERM
   echo "== restoring the system"
+  stop_app
+  [ -z "$sink_pid" ] || kill "$sink_pid" 2>/dev/null
   if scheduler_up; then
     local q
     for q in "$queue" "${model_queues[@]}"; do
@@ -181,7 +230,7 @@ fi
 
 step "install: apt-get install ${debs[*]##*/}"
 mapfile -t extra_packages < <("${apt_get[@]}" -s install "${debs[@]}" | awk '/^Inst /{print $2}' |
-  grep -vxF -e qzdriver -e qzdriver-dialog || true)
+  grep -vxF -e qzdriver -e qzdriver-dialog -e qzdriver-printer-app || true)
 [ ${#extra_packages[@]} -eq 0 ] || echo "   also installs ${extra_packages[*]} (removed again at the end)"
 "${apt_get[@]}" install "${debs[@]}" >"$state/apt.log" 2>&1 || { cat "$state/apt.log" >&2; fail "apt-get install"; }
 
@@ -262,6 +311,11 @@ print_and_check() {
   done
   lpstat -W completed -o "$queue" | grep -q "^$job " || fail "job $job did not complete"
   [ -s "$out" ] || fail "job $job left no stream"
+  check_stream "$out" "$job" "$pages"
+}
+# The job stream in FILE: PJL header, job ticket, a PDF of PAGES pages, PJL trailer.
+check_stream() {
+  local out=$1 job=$2 pages=$3
   local uel=$'\x1b%-12345X'
   [ "$(head -c 13 "$out")" = "${uel}@PJL" ] || fail "job $job: stream does not start with the PJL header"
   grep -aq "^@PJL JOB" "$out" || fail "job $job: no @PJL JOB in the header"
@@ -331,6 +385,73 @@ for row in "${table[@]}"; do
   lpadmin -x "$model_queue"
 done
 
+step "Printer Application: the service, a printer added, a job, a restart, a job"
+[ -x /usr/bin/qz-printer-app ] || fail "no /usr/bin/qz-printer-app"
+if ldd /usr/bin/qz-printer-app | grep -q "not found"; then fail "qz-printer-app misses a library"; fi
+[ -f "$app_unit" ] || fail "no unit $app_unit"
+[ -f /usr/share/man/man1/qz-printer-app.1.gz ] || fail "no manual page"
+if command -v systemd-analyze >/dev/null; then
+  # Only what it says of our unit: without systemd as PID 1 it also reports the machine's.
+  verify=$(systemd-analyze verify "$app_unit" 2>&1 || true)
+  if grep -F "qz-printer-app" <<<"$verify" | grep -v "Failed to .*bus\|connect" | grep -q .; then
+    echo "$verify" >&2
+    fail "systemd-analyze verify finds faults in the unit"
+  fi
+  echo "   systemd-analyze verify: no faults in the unit"
+fi
+if systemd_runs; then
+  systemctl is-enabled qz-printer-app.service >/dev/null || fail "the service is not enabled"
+  systemctl is-active qz-printer-app.service >/dev/null || fail "the service did not start"
+else
+  echo "   systemd is not PID 1 here: the unit's ExecStart is run by hand"
+  start_app
+fi
+# The printer: a socket:// sink on 127.0.0.1 that writes each connection's bytes to $app_out
+# (PAPPL has no file: device); at most ten jobs, gone after ten minutes.
+python3 - "$app_out" "$state/sink.port" <<'PY' >"$state/sink.out" 2>&1 &
+import os, socket, sys
+out, port_file = sys.argv[1], sys.argv[2]
+server = socket.socket()
+server.bind(("127.0.0.1", 0))
+server.listen(1)
+server.settimeout(600)
+with open(port_file + ".tmp", "w") as f:
+    f.write(str(server.getsockname()[1]))
+os.rename(port_file + ".tmp", port_file)
+for _ in range(10):
+    conn, _ = server.accept()
+    with conn, open(out + ".part", "wb") as f:
+        while data := conn.recv(65536):
+            f.write(data)
+    os.rename(out + ".part", out)
+PY
+sink_pid=$!
+for _ in $(seq 1 50); do [ -s "$state/sink.port" ] && break; sleep 0.1; done
+[ -s "$state/sink.port" ] || fail "the socket sink did not start"
+qz-printer-app add -d qzapp -v "socket://127.0.0.1:$(cat "$state/sink.port")" -m qz-office-c30 ||
+  fail "qz-printer-app add"
+# Waits until the job stream in $app_out is whole, then checks it.
+app_print() {
+  local label=$1 job
+  rm -f "$app_out"
+  job=$(qz-printer-app submit -d qzapp "$work/two-pages.pdf") || fail "submit ($label)"
+  for _ in $(seq 1 240); do
+    [ -s "$app_out" ] && break
+    sleep 0.5
+  done
+  [ -s "$app_out" ] || fail "the application's job left no stream ($label)"
+  check_stream "$app_out" "app-$label-$job" 2
+}
+app_print first
+step "Printer Application: restart; the printer is kept"
+if systemd_runs; then systemctl restart qz-printer-app.service; else stop_app; start_app; fi
+qz-printer-app printers | grep -qx qzapp || fail "the printer is gone after the restart"
+app_print "after-restart"
+stop_app
+kill "$sink_pid" 2>/dev/null || true
+wait "$sink_pid" 2>/dev/null || true
+sink_pid=
+
 step "reinstall: the settings file keeps its seeds and device key"
 sum_before=$(sha256sum "$conf")
 "${apt_get[@]}" install --reinstall "${debs[@]}" >"$state/apt.log" 2>&1 || { cat "$state/apt.log" >&2; fail "reinstall"; }
@@ -348,7 +469,9 @@ left=()
 for path in "$filter" /usr/share/ppd/qz /usr/lib/qz /usr/lib/*/qz /usr/sbin/qz-driver-settings \
   /usr/bin/qzprint /usr/share/applications/qzprint.desktop \
   /usr/share/applications/qzprint-preferences.desktop /usr/share/doc/qzdriver \
-  /usr/share/doc/qzdriver-dialog "$conf" /etc/qz; do
+  /usr/share/doc/qzdriver-dialog "$conf" /etc/qz /usr/bin/qz-printer-app "$app_unit" \
+  /usr/share/doc/qzdriver-printer-app /var/lib/qz-printer-app /var/spool/qz-printer-app \
+  /etc/systemd/system/multi-user.target.wants/qz-printer-app.service; do
   if [ -e "$path" ]; then left+=("$path"); fi
 done
 [ ${#left[@]} -eq 0 ] || fail "left after purge: ${left[*]}"

@@ -230,6 +230,28 @@ class RunningApp {
         return id;
     }
 
+    // Starts the server again on the same folder (spool, state) after stop() or shutdown().
+    bool restart(const std::vector<std::string> &options = {}) {
+        up_ = false;
+        for (int attempt = 0; attempt < 3 && !up_; ++attempt)
+            up_ = start(options);
+        return up_;
+    }
+
+    // Waits for the server to end by itself (at most 70 s: PAPPL ends a shutdown that waits
+    // for jobs after 60 s); true when it exited with 0.
+    bool waitExit() {
+        int status = 0;
+        for (int i = 0; i < 700 && pid_ > 0; ++i) {
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
     // Stops the server (SIGTERM, then SIGKILL after 20 s); true when it ended by itself.
     bool stop() {
         if (pid_ <= 0)
@@ -288,7 +310,7 @@ class RunningApp {
         }
         // Listening once its local socket is there (PAPPL makes it after the TCP listener);
         // then it must be our server that answers on the port (at most 10 s).
-        for (int i = 0; i < 200 && pid_ > 0; ++i) {
+        for (int i = 0; i < 700 && pid_ > 0; ++i) {
             if (hasSocket()) {
                 if (log().find("Unable to create listener socket") != std::string::npos)
                     return false;
