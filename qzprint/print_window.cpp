@@ -640,10 +640,12 @@ void PrintWindow::buildOwnPage(const std::string &queue) {
         for (std::string &key : panel->supportedPPDOptionKeys())
             claimed.insert(std::move(key));
 
+    // Options with a typed value (the PIN and account fields other dialogs show) are the
+    // panes' work here: a pop-up could only send "Custom" without the value.
     auto addOption = [&](ppd_option_t &option, QFormLayout *form) {
         const std::string keyword = option.keyword;
         if (kOwnRowKeywords.contains(keyword) || claimed.contains(keyword) ||
-            option.num_choices == 0)
+            option.num_choices == 0 || ppdFindCustomOption(ppd, option.keyword) != nullptr)
             return false;
         const QString label = ppdText(option.text[0] ? option.text : option.keyword) + ":";
         const QString name = QStringLiteral("ppd:") + QString::fromUtf8(option.keyword);
@@ -683,8 +685,10 @@ void PrintWindow::buildOwnPage(const std::string &queue) {
         else
             delete box;
     };
+    // How the printer is set up is the queue's business (lpadmin), never a job's.
     for (int g = 0; g < ppd->num_groups; ++g)
-        addGroup(ppd->groups[g]);
+        if (std::strcmp(ppd->groups[g].name, "InstallableOptions") != 0)
+            addGroup(ppd->groups[g]);
     syncOwnPageFromPPD();
 }
 
