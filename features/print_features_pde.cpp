@@ -568,33 +568,26 @@ int PrintFeaturesPDE::AddUserPaneControl(const platform::Bundle *, ppd_file_t *p
                                    supported, &exclusion, 0, generalWanted, true, ppd) +
             1;
 
-    // Covers and separators.
-    if (CheckPPDKeyIsExist(ppd, "QZIntSheet")) {
-        CoverSeparatorRealOptionKeyArray.clear();
-        for (const char *keyword : coversSeparatorKeyArray)
+    // A page of its own for the options of `keys` the PPD has, when it has any.
+    auto keyPage = [&](const KeywordTable &keys, std::vector<ppd_option_t *> &found,
+                       const char *titleKey, void (PrintFeaturesPDE::*create)(ppd_file_t *, int)) {
+        found.clear();
+        for (const char *keyword : keys)
             if (keyword != nullptr)
                 if (ppd_option_t *option = ppdFindOption(ppd, keyword))
-                    CoverSeparatorRealOptionKeyArray.push_back(option);
-        if (!CoverSeparatorRealOptionKeyArray.empty()) {
-            pageTitles_.push_back(Localized("Covers Separator Ttitle String"));
-            CreateCoversSepControl(ppd, page);
-            ++page;
-        }
-    }
-
-    // Layout.
-    if (CheckPPDKeyIsExist(ppd, "QZSignature") && isLayoutPanelExist) {
-        LayoutOptionKeyArray.clear();
-        for (const char *keyword : layoutKeyArray)
-            if (keyword != nullptr)
-                if (ppd_option_t *option = ppdFindOption(ppd, keyword))
-                    LayoutOptionKeyArray.push_back(option);
-        if (!LayoutOptionKeyArray.empty()) {
-            pageTitles_.push_back(Localized("Layout Ttitle String"));
-            CreateLayoutControl(ppd, page);
-            ++page;
-        }
-    }
+                    found.push_back(option);
+        if (found.empty())
+            return;
+        pageTitles_.push_back(Localized(titleKey));
+        (this->*create)(ppd, page);
+        ++page;
+    };
+    if (CheckPPDKeyIsExist(ppd, "QZIntSheet"))
+        keyPage(coversSeparatorKeyArray, CoverSeparatorRealOptionKeyArray,
+                "Covers Separator Ttitle String", &PrintFeaturesPDE::CreateCoversSepControl);
+    if (CheckPPDKeyIsExist(ppd, "QZSignature") && isLayoutPanelExist)
+        keyPage(layoutKeyArray, LayoutOptionKeyArray, "Layout Ttitle String",
+                &PrintFeaturesPDE::CreateLayoutControl);
 
     // Other groups.
     for (int g = 0; g < ppd->num_groups; ++g) {
