@@ -6,6 +6,8 @@
 #include <pde_interfaces.h>
 #include <print_settings.h>
 #include <quick_xppd.h>
+
+#include "../pane_bench.h"
 #include <ui_headless.h>
 
 #include <benchmark/benchmark.h>
@@ -20,6 +22,10 @@
 #include <vector>
 
 namespace {
+
+using qzbench::AlternateChoice;
+using qzbench::Kit;
+using qzbench::Open;
 
 namespace fs = std::filesystem;
 namespace ui = qz::platform::ui;
@@ -131,27 +137,8 @@ const Files &BenchFiles() {
     return files;
 }
 
-ui::HeadlessToolkit &Kit() {
-    static ui::HeadlessToolkit kit;
-    ui::setApplicationToolkit(&kit);
-    return kit;
-}
-
 std::unique_ptr<qz::host::PrintDialog> NewDialog(const fs::path &ppd) {
-    std::string error;
-    auto host = qz::host::PrintDialogHost::create("BenchQueue", ppd, error);
-    auto dialog = std::make_unique<qz::host::PrintDialog>(std::move(host));
-    if (!dialog->addBundle(QZ_FEATURES_BUNDLE, error))
-        return nullptr;
-    return dialog;
-}
-
-void Open(qz::host::PrintDialog &dialog) {
-    dialog.offerPanels();
-    qz::platform::PDEPanel &pane = *dialog.panels().front();
-    benchmark::DoNotOptimize(pane.supportedPPDOptionKeys());
-    benchmark::DoNotOptimize(pane.restoreValuesAndReturnError());
-    pane.willShow();
+    return qzbench::NewDialog(ppd, QZ_FEATURES_BUNDLE);
 }
 
 void BM_OpenPane(benchmark::State &state) {
@@ -194,26 +181,9 @@ void BM_ChoiceChange(benchmark::State &state) {
     }
     SetUsedMedia(*dialog->host().printSettings());
     Open(*dialog);
-    ui::View *view = dialog->panels().front()->panelView();
-    // A row of the first page, which is the one shown; two of its items the used media leave
+    // A row of the first page, which is the one shown; the used media leave two of its items
     // enabled.
-    auto *list = ui::widget_cast<ui::PopUpButton>(view->findByName("MediaType"));
-    std::vector<int> items;
-    for (int i = 1; list != nullptr && i < list->itemCount() && items.size() < 2; ++i)
-        if (list->isItemEnabled(i))
-            items.push_back(i);
-    if (items.size() < 2 || !list->userSelectItem(items[0])) {
-        state.SkipWithError("the row does not take a pick");
-        return;
-    }
-    int item = items[0];
-    for (auto _ : state) {
-        item = item == items[0] ? items[1] : items[0];
-        if (!list->userSelectItem(item)) {
-            state.SkipWithError("pick refused");
-            break;
-        }
-    }
+    AlternateChoice(state, *dialog, "MediaType");
 }
 BENCHMARK(BM_ChoiceChange)->Unit(benchmark::kMillisecond);
 

@@ -7,6 +7,8 @@
 #include <pde_interfaces.h>
 #include <preferences.h>
 #include <quick_xppd.h>
+
+#include "../pane_bench.h"
 #include <ui_headless.h>
 
 #include <benchmark/benchmark.h>
@@ -23,6 +25,11 @@
 #include <vector>
 
 namespace {
+
+using qzbench::AlternateChoice;
+using qzbench::Kit;
+using qzbench::NewDialog;
+using qzbench::Open;
 
 namespace fs = std::filesystem;
 namespace ui = qz::platform::ui;
@@ -157,35 +164,8 @@ const Files &BenchFiles() {
     return files;
 }
 
-ui::HeadlessToolkit &Kit() {
-    static ui::HeadlessToolkit kit;
-    ui::setApplicationToolkit(&kit);
-    return kit;
-}
-
 double HeapMB() {
     return double(mallinfo2().uordblks) / (1024.0 * 1024.0);
-}
-
-std::unique_ptr<qz::host::PrintDialog> NewDialog(const fs::path &ppd, const fs::path &bundle) {
-    std::string error;
-    auto host = qz::host::PrintDialogHost::create("LargeQueue", ppd, error);
-    if (!host)
-        return nullptr;
-    auto dialog = std::make_unique<qz::host::PrintDialog>(std::move(host));
-    if (!dialog->addBundle(bundle, error))
-        return nullptr;
-    return dialog;
-}
-
-// What the dialog does to show its panes: offer, supported keys, restore, shown.
-void Open(qz::host::PrintDialog &dialog) {
-    dialog.offerPanels();
-    for (auto &pane : dialog.panels()) {
-        benchmark::DoNotOptimize(pane->supportedPPDOptionKeys());
-        benchmark::DoNotOptimize(pane->restoreValuesAndReturnError());
-        pane->willShow();
-    }
 }
 
 // The panes of a bundle opened on the PPD (the host's own opening of the PPD left out); the heap
@@ -241,24 +221,7 @@ void BM_FeaturesChoiceChange(benchmark::State &state) {
         return;
     }
     Open(*dialog);
-    ui::View *view = dialog->panels().front()->panelView();
-    auto *list = ui::widget_cast<ui::PopUpButton>(view->findByName("MediaType"));
-    std::vector<int> items;
-    for (int i = 1; list != nullptr && i < list->itemCount() && items.size() < 2; ++i)
-        if (list->isItemEnabled(i))
-            items.push_back(i);
-    if (items.size() < 2 || !list->userSelectItem(items[0])) {
-        state.SkipWithError("the row does not take a pick");
-        return;
-    }
-    int item = items[0];
-    for (auto _ : state) {
-        item = item == items[0] ? items[1] : items[0];
-        if (!list->userSelectItem(item)) {
-            state.SkipWithError("pick refused");
-            break;
-        }
-    }
+    AlternateChoice(state, *dialog, "MediaType");
 }
 BENCHMARK(BM_FeaturesChoiceChange)->Iterations(20)->Unit(benchmark::kMillisecond);
 
