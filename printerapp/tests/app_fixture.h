@@ -65,7 +65,8 @@ inline std::string HeaderAndTicket(const std::string &job) {
 // paper size command (the shipped one has neither) so one model has every kind of setting.
 inline void WriteTestPpds(const std::string &folder) {
     std::filesystem::create_directories(folder);
-    for (const auto &entry : std::filesystem::directory_iterator(kSourceDir + "/resources/tests/ppd"))
+    for (const auto &entry :
+         std::filesystem::directory_iterator(kSourceDir + "/resources/tests/ppd"))
         std::filesystem::copy_file(entry.path(), folder + "/" + entry.path().filename().string(),
                                    std::filesystem::copy_options::overwrite_existing);
     const std::string c75 = folder + "/qz-office-c75f.ppd";
