@@ -406,6 +406,7 @@ struct Figures {
     std::string path, phase;
     int jobs = 0;
     double wallS = 0, submitS = 0, inputMiB = 0, sinkMiB = 0;
+    double firstByteS = 0; // from the first submission to the first byte at the sink
     double serverCpuS = 0, childCpuS = 0;
     double serverPeakMiB = 0;
     std::map<std::string, double> childPeakMiB; // by program name
@@ -437,6 +438,7 @@ Figures RunPhase(PrintPath &path, ExitRecorder *exits, const std::string &phase,
         f.problem = "no connection to the server";
         return f;
     }
+    path.sink.rearm();
     const std::int64_t start = NowNs();
     std::uint64_t input = 0;
     for (int i = 0; i < jobs; ++i) {
@@ -452,22 +454,26 @@ Figures RunPhase(PrintPath &path, ExitRecorder *exits, const std::string &phase,
     f.submitS = static_cast<double>(NowNs() - start) / 1e9;
     f.inputMiB = static_cast<double>(input) / kMiB;
 
+    // The phase ends with the last byte of the last job: once the sink has seen as many job
+    // ends as jobs were sent and the server has no job left.
     const std::int64_t deadline = NowNs() + std::int64_t{timeoutS} * 1000000000;
     while (path.sink.jobsEnded() - ended < static_cast<std::uint64_t>(jobs) && NowNs() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    if (path.sink.jobsEnded() - ended < static_cast<std::uint64_t>(jobs)) {
+    while (PendingJobs(path) != 0 && NowNs() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (NowNs() >= deadline) {
         f.problem = std::to_string(path.sink.jobsEnded() - ended) + " of " + std::to_string(jobs) +
                     " job streams reached the sink in " + std::to_string(timeoutS) + " s";
         return f;
     }
-    f.wallS = static_cast<double>(path.sink.lastByteNs() - start) / 1e9;
-    f.sinkMiB = static_cast<double>(path.sink.bytes() - bytes) / kMiB;
-
-    // The jobs end on the server a little after their last byte; then their processes have
-    // all been reported.
-    for (int i = 0; i < 600 && PendingJobs(path) != 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Late records of the kernel (the last processes end just after their job).
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    f.wallS = static_cast<double>(path.sink.lastByteNs() - start) / 1e9;
+    f.firstByteS = static_cast<double>(path.sink.firstByteNs() - start) / 1e9;
+    f.sinkMiB = static_cast<double>(path.sink.bytes() - bytes) / kMiB;
+    if (path.sink.jobsEnded() - ended != static_cast<std::uint64_t>(jobs))
+        f.problem = std::to_string(path.sink.jobsEnded() - ended) + " job ends at the sink for " +
+                    std::to_string(jobs) + " jobs; ";
     const ProcessSample after = Sample(server);
     f.serverCpuS = static_cast<double>(after.cpuUs - before.cpuUs) / 1e6;
     f.serverPeakMiB = static_cast<double>(after.peakKb) / 1024.0;
@@ -478,15 +484,15 @@ Figures RunPhase(PrintPath &path, ExitRecorder *exits, const std::string &phase,
             f.childCpuByName[e.command] += static_cast<double>(e.cpuUs) / 1e6;
             double &peak = f.childPeakMiB[e.command];
             peak = std::max(peak, static_cast<double>(e.peakKb) / 1024.0);
-            runs[e.command].insert(e.pid);
+            runs[e.command].insert(e.tgid);
         }
         for (const auto &[name, pids] : runs)
             f.childRuns[name] = static_cast<int>(pids.size());
     }
     const int failed = FailedJobs(path);
     if (failed != 0)
-        f.problem = std::to_string(failed) + " jobs did not complete";
-    f.ok = failed == 0;
+        f.problem += std::to_string(failed) + " jobs did not complete";
+    f.ok = f.problem.empty();
     return f;
 }
 
@@ -495,11 +501,13 @@ void Print(const Figures &f) {
         std::printf("%-5s %-5s FAILED: %s\n", f.phase.c_str(), f.path.c_str(), f.problem.c_str());
         return;
     }
-    std::printf("%-5s %-5s %4d jobs  wall %7.2f s (submitted in %6.2f s)  %6.2f jobs/s  "
+    std::printf("%-5s %-5s %4d jobs  wall %7.2f s (submitted in %6.2f s, first byte at %6.2f s)  "
+                "%6.2f jobs/s  "
                 "in %7.1f MB  %6.1f MB/s  cpu server %6.2f s + children %6.2f s  "
                 "peak server %5.1f MB",
-                f.phase.c_str(), f.path.c_str(), f.jobs, f.wallS, f.submitS, f.jobs / f.wallS,
-                f.inputMiB, f.inputMiB / f.wallS, f.serverCpuS, f.childCpuS, f.serverPeakMiB);
+                f.phase.c_str(), f.path.c_str(), f.jobs, f.wallS, f.submitS, f.firstByteS,
+                f.jobs / f.wallS, f.inputMiB, f.inputMiB / f.wallS, f.serverCpuS, f.childCpuS,
+                f.serverPeakMiB);
     for (const auto &[name, mb] : f.childPeakMiB)
         std::printf(", %s %.1f MB (%d runs, cpu %.2f s)", name.c_str(), mb, f.childRuns.at(name),
                     f.childCpuByName.at(name));
@@ -622,7 +630,7 @@ int Main(int argc, char **argv) {
         if (f.ok)
             by[f.phase][f.path].push_back(&f);
     for (const auto &[phase, perPath] : by) {
-        std::map<std::string, double> wall;
+        std::map<std::string, double> wall, cpuTotal;
         for (const auto &[path, list] : perPath) {
             std::vector<double> w, cpu, server, child;
             for (const Figures *f : list) {
@@ -635,6 +643,7 @@ int Main(int argc, char **argv) {
                 child.push_back(largest);
             }
             wall[path] = Median(w);
+            cpuTotal[path] = Median(cpu);
             const Figures &first = *list.front();
             std::printf("  %-5s %-5s wall %7.2f s  %6.2f jobs/s  %6.1f MB/s  cpu %6.2f s  "
                         "peak server %5.1f MB  largest child %5.1f MB\n",

@@ -162,6 +162,9 @@ void ExitRecorder::receive() {
                                ProcessExit e;
                                e.pid = static_cast<pid_t>(stats.ac_pid);
                                e.ppid = static_cast<pid_t>(stats.ac_ppid);
+                               // The process is known from version 12 on.
+                               e.tgid =
+                                   stats.version >= 12 ? static_cast<pid_t>(stats.ac_tgid) : e.pid;
                                e.command.assign(stats.ac_comm,
                                                 strnlen(stats.ac_comm, sizeof stats.ac_comm));
                                e.peakKb = stats.hiwater_rss;

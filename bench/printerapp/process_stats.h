@@ -16,6 +16,7 @@ namespace qzbench {
 
 struct ProcessExit {
     pid_t pid = 0;  // the thread's id
+    pid_t tgid = 0; // its process
     pid_t ppid = 0; // the parent process
     std::string command;
     std::uint64_t peakKb = 0; // the peak resident size of its address space

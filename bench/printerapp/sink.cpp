@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -57,6 +58,9 @@ bool Sink::start() {
         getsockname(listener_, reinterpret_cast<sockaddr *>(&addr), &size) != 0)
         return false;
     port_ = ntohs(addr.sin_port);
+    if (const char *dump = std::getenv("QZ_BENCH_SINK_DUMP"))
+        dump_ = open((std::string(dump) + "." + std::to_string(port_)).c_str(),
+                     O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     thread_ = std::thread([this] { serve(); });
     return true;
 }
@@ -93,7 +97,12 @@ void Sink::serve() {
                 c.fd = -1;
                 continue;
             }
-            lastByteNs_ = NowNs();
+            if (dump_ >= 0)
+                (void)!write(dump_, buffer.data(), static_cast<std::size_t>(n));
+            const std::int64_t now = NowNs();
+            std::int64_t none = 0;
+            firstByteNs_.compare_exchange_strong(none, now);
+            lastByteNs_ = now;
             bytes_ += static_cast<std::uint64_t>(n);
             const std::string_view data(buffer.data(), static_cast<std::size_t>(n));
             // Markers that begin in the tail kept from the last read and end in this one.

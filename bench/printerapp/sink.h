@@ -24,6 +24,9 @@ class Sink {
     [[nodiscard]] std::uint64_t jobsEnded() const { return jobs_.load(); }
     [[nodiscard]] std::int64_t lastByteNs() const { return lastByteNs_.load(); }
     [[nodiscard]] int connections() const { return connections_.load(); }
+    // Forgets the first byte seen; firstByteNs() is then the time of the next one (0 before).
+    void rearm() { firstByteNs_ = 0; }
+    [[nodiscard]] std::int64_t firstByteNs() const { return firstByteNs_.load(); }
 
   private:
     void serve();
@@ -31,10 +34,12 @@ class Sink {
     int listener_ = -1;
     int wake_[2] = {-1, -1};
     int port_ = 0;
+    int dump_ = -1; // QZ_BENCH_SINK_DUMP: everything received, for a look at the streams
     std::thread thread_;
     std::atomic<std::uint64_t> bytes_{0};
     std::atomic<std::uint64_t> jobs_{0};
     std::atomic<std::int64_t> lastByteNs_{0};
+    std::atomic<std::int64_t> firstByteNs_{0};
     std::atomic<int> connections_{0};
 };
 
