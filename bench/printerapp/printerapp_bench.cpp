@@ -88,7 +88,7 @@ std::optional<Options> ParseOptions(int argc, char **argv) {
             return std::nullopt;
     }
     if (o.app.empty() || o.filter.empty() || o.source.empty() || o.driver.empty() ||
-        o.ppd.empty() || o.work.empty() || o.small.empty() || o.smallJobs < 1 || o.rounds < 1)
+        o.ppd.empty() || o.work.empty() || o.small.empty() || o.smallJobs < 0 || o.rounds < 1)
         return std::nullopt;
     return o;
 }
@@ -609,6 +609,8 @@ int Main(int argc, char **argv) {
             std::reverse(order.begin(), order.end());
         std::printf("round %d\n", round + 1);
         for (PrintPath *p : order) {
+            if (o.smallJobs == 0)
+                break;
             all.push_back(RunPhase(*p, exits, "small", o.small, o.smallJobs, 1800));
             Print(all.back());
             failed = failed || !all.back().ok;
