@@ -171,6 +171,12 @@ class PrintPath {
     Sink sink;
 };
 
+// The application's log level: warn as the CUPS scheduler's, or QZ_BENCH_APP_LOG for a look.
+std::string LogLevel() {
+    const char *level = std::getenv("QZ_BENCH_APP_LOG");
+    return level != nullptr && *level != '\0' ? level : "warn";
+}
+
 // qz-printer-app as a server of its own: spool, state and log in its folder.
 class AppPath : public PrintPath {
   public:
@@ -200,7 +206,7 @@ class AppPath : public PrintPath {
                     "-o",   "listen-hostname=127.0.0.1",
                     "-o",   "spool-directory=" + folder_ + "/spool",
                     "-o",   "log-file=" + folder_ + "/log",
-                    "-o",   "log-level=warn",
+                    "-o",   "log-level=" + LogLevel(),
                     "-o",   "server-options=no-tls"};
                 std::vector<char *> argv;
                 for (const std::string &a : args)

@@ -24,6 +24,7 @@ constexpr std::string_view kJobEnd = "@PJL EOJ\n";
 struct Connection {
     int fd = -1;
     std::string tail; // the end of the last read, for a marker split between two reads
+    int dump = -1;
 };
 
 } // namespace
@@ -59,8 +60,7 @@ bool Sink::start() {
         return false;
     port_ = ntohs(addr.sin_port);
     if (const char *dump = std::getenv("QZ_BENCH_SINK_DUMP"))
-        dump_ = open((std::string(dump) + "." + std::to_string(port_)).c_str(),
-                     O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        dump_ = dump;
     thread_ = std::thread([this] { serve(); });
     return true;
 }
@@ -79,7 +79,13 @@ void Sink::serve() {
         if ((fds[1].revents & POLLIN) != 0) {
             const int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd >= 0) {
-                open.push_back({fd, {}});
+                Connection c{fd, {}, -1};
+                if (!dump_.empty())
+                    c.dump = ::open((dump_ + "." + std::to_string(port_) + "." +
+                                     std::to_string(connections_.load()))
+                                        .c_str(),
+                                    O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+                open.push_back(c);
                 ++connections_;
             }
         }
@@ -94,11 +100,13 @@ void Sink::serve() {
                 // End of a job (CUPS's socket backend) or of the device (the application):
                 // a printer closes its side too.
                 close(c.fd);
+                if (c.dump >= 0)
+                    close(c.dump);
                 c.fd = -1;
                 continue;
             }
-            if (dump_ >= 0)
-                (void)!write(dump_, buffer.data(), static_cast<std::size_t>(n));
+            if (c.dump >= 0)
+                (void)!write(c.dump, buffer.data(), static_cast<std::size_t>(n));
             const std::int64_t now = NowNs();
             std::int64_t none = 0;
             firstByteNs_.compare_exchange_strong(none, now);

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <thread>
 
 namespace qzbench {
@@ -34,7 +35,7 @@ class Sink {
     int listener_ = -1;
     int wake_[2] = {-1, -1};
     int port_ = 0;
-    int dump_ = -1; // QZ_BENCH_SINK_DUMP: everything received, for a look at the streams
+    std::string dump_; // QZ_BENCH_SINK_DUMP: a file per connection of what it received
     std::thread thread_;
     std::atomic<std::uint64_t> bytes_{0};
     std::atomic<std::uint64_t> jobs_{0};
