@@ -2,6 +2,7 @@
 
 #include "app.h"
 #include "filter_run.h"
+#include "job_once.h"
 #include "job_options.h"
 #include "job_secrets.h"
 #include "validate.h"
@@ -117,9 +118,7 @@ std::vector<std::string> FilterEnvironment(pappl_job_t *job, const Model &model)
     return env;
 }
 
-} // namespace
-
-bool PrintFile(pappl_job_t *job, pappl_pr_options_t *options, pappl_device_t *device) {
+bool PrintJob(pappl_job_t *job, pappl_pr_options_t *options, pappl_device_t *device) {
     std::string password = TakeJobPassword(job);
     const Model *model = ModelOf(papplJobGetPrinter(job));
     if (model == nullptr || options == nullptr) {
@@ -173,6 +172,13 @@ bool PrintFile(pappl_job_t *job, pappl_pr_options_t *options, pappl_device_t *de
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool PrintFile(pappl_job_t *job, pappl_pr_options_t *options, pappl_device_t *device) {
+    return PrintOnce(papplPrinterGetID(papplJobGetPrinter(job)), papplJobGetID(job),
+                     [&] { return PrintJob(job, options, device); });
 }
 
 } // namespace qzapp
