@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <utility>
 
 namespace qzapp {
 
@@ -18,32 +19,35 @@ constexpr std::size_t kKeptResults = 256;
 
 std::mutex gMutex;
 std::condition_variable gChanged;
-std::map<int, Run> gRuns;
-std::deque<int> gFinished;
+// Job ids count per printer.
+using JobKey = std::pair<int, int>;
+std::map<JobKey, Run> gRuns;
+std::deque<JobKey> gFinished;
 std::set<int> gBusyPrinters;
 
 } // namespace
 
 bool PrintOnce(int printerId, int jobId, const std::function<bool()> &print) {
+    const JobKey key{printerId, jobId};
     {
         std::unique_lock lock(gMutex);
-        if (gRuns.contains(jobId)) {
+        if (gRuns.contains(key)) {
             gChanged.wait(lock, [&] {
-                const auto run = gRuns.find(jobId);
+                const auto run = gRuns.find(key);
                 return run == gRuns.end() || run->second != Run::running;
             });
-            const auto run = gRuns.find(jobId);
+            const auto run = gRuns.find(key);
             return run == gRuns.end() || run->second == Run::done;
         }
-        gRuns[jobId] = Run::running;
+        gRuns[key] = Run::running;
         gChanged.wait(lock, [&] { return !gBusyPrinters.contains(printerId); });
         gBusyPrinters.insert(printerId);
     }
     const bool ok = print();
     std::lock_guard lock(gMutex);
     gBusyPrinters.erase(printerId);
-    gRuns[jobId] = ok ? Run::done : Run::failed;
-    gFinished.push_back(jobId);
+    gRuns[key] = ok ? Run::done : Run::failed;
+    gFinished.push_back(key);
     while (gFinished.size() > kKeptResults) {
         gRuns.erase(gFinished.front());
         gFinished.pop_front();

@@ -50,6 +50,18 @@ TEST(PrintOnce, ASecondThreadOfAJobWaitsForTheFirstAndSharesItsResult) {
     }
 }
 
+// Job ids count per printer: job 1 of one printer is not job 1 of another.
+TEST(PrintOnce, TheSameJobIdOnTwoPrintersIsTwoJobs) {
+    int runs = 0;
+    const auto print = [&] {
+        ++runs;
+        return true;
+    };
+    EXPECT_TRUE(qzapp::PrintOnce(5, 1, print));
+    EXPECT_TRUE(qzapp::PrintOnce(6, 1, print));
+    EXPECT_EQ(runs, 2);
+}
+
 // Different jobs of one printer never overlap; jobs of different printers may.
 TEST(PrintOnce, JobsOfOnePrinterRunOneAfterTheOther) {
     std::atomic<int> inside{0}, most{0};
