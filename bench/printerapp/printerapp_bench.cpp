@@ -26,6 +26,7 @@
 #include <map>
 #include <netinet/in.h>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <sys/socket.h>
@@ -384,8 +385,9 @@ int PendingJobs(const PrintPath &path) {
     return count;
 }
 
-// Jobs that ended otherwise than completed (aborted, canceled).
-int FailedJobs(const PrintPath &path) {
+// Jobs among `ids` that ended otherwise than completed (aborted, canceled); jobs the server
+// has already dropped from its history are not counted.
+int FailedJobs(const PrintPath &path, const std::set<int> &ids) {
     http_t *http = Connect(path.port());
     if (http == nullptr)
         return -1;
@@ -395,15 +397,28 @@ int FailedJobs(const PrintPath &path) {
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                  "bench");
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "completed");
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-                 "job-state");
+    static const char *const wanted[] = {"job-id", "job-state"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr,
+                  wanted);
     ipp_t *response = cupsDoRequest(http, request, path.resource().c_str());
     httpClose(http);
-    int failed = 0;
-    for (ipp_attribute_t *a = ippFindAttribute(response, "job-state", IPP_TAG_ENUM); a != nullptr;
-         a = ippFindNextAttribute(response, "job-state", IPP_TAG_ENUM))
-        if (ippGetInteger(a, 0) != IPP_JSTATE_COMPLETED)
+    int failed = 0, id = 0, state = 0;
+    const auto job = [&] {
+        if (ids.contains(id) && state != 0 && state != IPP_JSTATE_COMPLETED)
             ++failed;
+        id = state = 0;
+    };
+    for (ipp_attribute_t *a = ippFirstAttribute(response); a != nullptr;
+         a = ippNextAttribute(response)) {
+        const char *name = ippGetName(a);
+        if (name == nullptr)
+            job();
+        else if (std::string(name) == "job-id")
+            id = ippGetInteger(a, 0);
+        else if (std::string(name) == "job-state")
+            state = ippGetInteger(a, 0);
+    }
+    job();
     ippDelete(response);
     return failed;
 }
@@ -445,11 +460,14 @@ Figures RunPhase(PrintPath &path, ExitRecorder *exits, const std::string &phase,
         return f;
     }
     path.sink.rearm();
+    std::set<int> ids;
     const std::int64_t start = NowNs();
     std::uint64_t input = 0;
     for (int i = 0; i < jobs; ++i) {
         const std::string &file = files[static_cast<std::size_t>(i) % files.size()];
-        if (Submit(http, path, file, phase + " " + std::to_string(i + 1)) == 0) {
+        const int id = Submit(http, path, file, phase + " " + std::to_string(i + 1));
+        ids.insert(id);
+        if (id == 0) {
             f.problem = "job " + std::to_string(i + 1) + " refused: " + cupsLastErrorString();
             httpClose(http);
             return f;
@@ -495,7 +513,7 @@ Figures RunPhase(PrintPath &path, ExitRecorder *exits, const std::string &phase,
         for (const auto &[name, pids] : runs)
             f.childRuns[name] = static_cast<int>(pids.size());
     }
-    const int failed = FailedJobs(path);
+    const int failed = FailedJobs(path, ids);
     if (failed != 0)
         f.problem += std::to_string(failed) + " jobs did not complete";
     f.ok = f.problem.empty();
