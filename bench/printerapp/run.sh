@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The Printer Application against a CUPS queue, side by side in one run (see README.md):
 #   sudo bash bench/printerapp/run.sh [BUILD-DIR]
+#   bash bench/printerapp/run.sh --smoke BUILD-DIR   (ctest: 3 small jobs and a 5 MB one per
+#                                                    path, the programs already built; no figures)
 # BUILD-DIR: a configured build folder (default build-bench, configured here as RelWithDebInfo).
 #   QZ_BENCH_DIR     work folder (default /tmp/qz-bench-printerapp); the large input and the
 #                    spools are removed at the end, the small inputs are kept
@@ -11,7 +13,19 @@
 #   QZ_BENCH_KEEP=1  keep the large input and the spools after the run
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
-build=${1:-$top/build-bench}
+smoke=
+if [ "${1:-}" = --smoke ]; then
+  smoke=1
+  shift
+  build=${1:?build folder}
+  # Only that the bench still runs: both paths end, every job completes.
+  export QZ_BENCH_DIR=$build/bench/printerapp/smoke QZ_BENCH_JOBS=3 QZ_BENCH_MB=5 QZ_BENCH_ROUNDS=1
+  if [ "$(id -u)" -ne 0 ] || [ ! -x /usr/sbin/cupsd ]; then
+    echo "skipped: needs root and the CUPS scheduler"
+    exit 77
+  fi
+fi
+build=${build:-${1:-$top/build-bench}}
 work=${QZ_BENCH_DIR:-/tmp/qz-bench-printerapp}
 megabytes=${QZ_BENCH_MB:-500}
 jobs=${QZ_BENCH_JOBS:-200}
@@ -19,12 +33,14 @@ rounds=${QZ_BENCH_ROUNDS:-1}
 model=${QZ_BENCH_MODEL:-qz-office-c30}
 
 [ "$(id -u)" -eq 0 ] || { echo "run.sh: needs root (CUPS runs filters as lp)" >&2; exit 2; }
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache >/dev/null
+if [ -z "$smoke" ]; then
+  if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache >/dev/null
+  fi
+  cmake --build "$build" -j 2 --target QZACMMCFilter qz-printer-app qz_bench_gen_pdf \
+    qz_bench_printerapp >/dev/null
 fi
-cmake --build "$build" -j 2 --target QZACMMCFilter qz-printer-app qz_bench_gen_pdf \
-  qz_bench_printerapp >/dev/null
 
 # Inputs: one- to three-page documents of text, vector shapes and a photo-like image, and the
 # large one of uncompressed images; lp (the filter's user under CUPS) must read them.
