@@ -677,8 +677,9 @@ int Main(int argc, char **argv) {
                         first.inputMiB / Median(w), Median(cpu), Median(server), Median(child));
         }
         if (wall.contains("app") && wall.contains("cups"))
-            std::printf("  %-5s app / cups wall time %.2f: goal <= 1.00 %s\n", phase.c_str(),
-                        wall["app"] / wall["cups"],
+            std::printf("  %-5s app / cups wall time %.2f (cpu %.2f): goal <= 1.00 %s\n",
+                        phase.c_str(), wall["app"] / wall["cups"],
+                        cpuTotal["app"] / cpuTotal["cups"],
                         wall["app"] <= wall["cups"] ? "met" : "not met");
         if (phase == "large" && perPath.contains("app")) {
             std::vector<double> peaks;
