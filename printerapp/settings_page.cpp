@@ -106,18 +106,21 @@ bool DriverSettingsPage(pappl_client_t *client, void *data) {
     papplClientHTMLPuts(client, "          <table class=\"form\">\n            <tbody>\n");
 
     // The key is never sent back: the field only replaces it.
+    const bool ownKey = HasOwnDeviceKey(printerId);
     Row(client, "Device key");
-    papplClientHTMLPrintf(
+    papplClientHTMLPuts(client, "<input type=\"password\" name=\"device-key\" maxlength=\"4\" "
+                                "size=\"6\" autocomplete=\"new-password\"");
+    if (ownKey)
+        papplClientHTMLPuts(client, " placeholder=\"&#x2022;&#x2022;&#x2022;&#x2022;\"");
+    papplClientHTMLPuts(client, "><br>");
+    papplClientHTMLEscape(
         client,
-        "<input type=\"password\" name=\"device-key\" maxlength=\"4\" size=\"6\" "
-        "autocomplete=\"new-password\" placeholder=\"%s\"><br>%s</td></tr>\n",
-        HasOwnDeviceKey(printerId) ? "&#x2022;&#x2022;&#x2022;&#x2022;" : "",
-        papplClientGetLocString(client,
-                                HasOwnDeviceKey(printerId)
-                                    ? "Set for this printer. Four letters, as on the printer; "
-                                      "leave empty to keep it."
-                                    : "The driver's key is used. Four letters, as on the "
-                                      "printer; leave empty to keep it."));
+        papplClientGetLocString(client, ownKey ? "Set for this printer. Four letters, as on the "
+                                                 "printer; leave empty to keep it."
+                                               : "The driver's key is used. Four letters, as on "
+                                                 "the printer; leave empty to keep it."),
+        0);
+    papplClientHTMLPuts(client, "</td></tr>\n");
     for (const SetupOption &option : model->setup)
         if (option.passcodeMinimum)
             SetupRow(client, printerId, *model, option);
