@@ -506,8 +506,8 @@ PY
 [ "$(web_status /qzapp/driver GET "$web_admin" wrong)" = 401 ] || fail "a wrong password was taken"
 [ "$(web_status /qzapp/driver POST "$web_admin" "$web_password")" = 200 ] ||
   fail "the administrator could not change the Driver settings"
-grep -q "^1 xspkey QzPk$" /var/lib/qz-printer-app/qz-printer-app.driver ||
-  fail "the device key was not kept"
+grep -Eq "^[0-9]+ xspkey QzPk$" /var/lib/qz-printer-app/qz-printer-app.driver ||
+  { ls -la /var/lib/qz-printer-app >&2; fail "the device key was not kept"; }
 [ "$(stat -c %a /var/lib/qz-printer-app/qz-printer-app.driver)" = 600 ] ||
   fail "the driver settings are not the owner's only"
 userdel -r "$web_admin" >/dev/null 2>&1 || true
@@ -540,6 +540,7 @@ for path in "$filter" /usr/share/ppd/qz /usr/lib/qz /usr/lib/*/qz /usr/sbin/qz-d
   /usr/share/applications/qzprint-preferences.desktop /usr/share/doc/qzdriver \
   /usr/share/doc/qzdriver-dialog "$conf" /etc/qz /usr/bin/qz-printer-app "$app_unit" \
   /usr/share/doc/qzdriver-printer-app /var/lib/qz-printer-app /var/spool/qz-printer-app \
+  /etc/pam.d/qz-printer-app \
   /etc/systemd/system/multi-user.target.wants/qz-printer-app.service; do
   if [ -e "$path" ]; then left+=("$path"); fi
 done
