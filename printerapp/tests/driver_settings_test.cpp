@@ -14,13 +14,20 @@ struct Page {
     std::string body;
 };
 
-// GET `path` of the web interface, or POST `form` (URL-encoded) to it.
-Page Web(const RunningApp &app, const std::string &path, const std::string &form = "") {
+// GET `path` of the web interface, or POST `form` (URL-encoded) to it; `login` is
+// "user:password" for HTTP Basic.
+Page Web(const RunningApp &app, const std::string &path, const std::string &form = "",
+         const std::string &login = "") {
     Page page;
     http_t *http = app.connect();
     if (http == nullptr)
         return page;
     httpClearFields(http);
+    if (!login.empty()) {
+        char encoded[256];
+        httpEncode64_2(encoded, sizeof encoded, login.data(), static_cast<int>(login.size()));
+        httpSetAuthString(http, "Basic", encoded);
+    }
     if (form.empty()) {
         httpGet(http, path.c_str());
     } else {
@@ -171,6 +178,25 @@ TEST_F(DriverSettingsPage, ChangesReachTheNextJobAndSurviveANewServer) {
     // Set back to the model's defaults, nothing is kept but the key.
     EXPECT_EQ(post("QZMinDigitPasscode=4Digits&QZHardDisk=HardDisk"), "Changes saved.");
     EXPECT_EQ(readFile(app_ / "spool/qz-printer-app.driver").find("QZ"), std::string::npos);
+}
+
+// With an authentication service nothing changes without a login that the service accepts;
+// the status pages stay open.
+TEST(DriverSettingsLogin, NeededForEveryChange) {
+    // No such PAM service: PAM's "other" policy refuses every login.
+    RunningApp app({"auth-service=qz-printer-app-test-none"});
+    ASSERT_TRUE(app.up()) << app.log();
+    ASSERT_TRUE(app.addPrinter("c40", "qz-office-c40")); // over the local socket
+    EXPECT_EQ(Web(app, "/c40/").status, HTTP_STATUS_OK);
+    EXPECT_EQ(Web(app, "/c40/driver").status, HTTP_STATUS_UNAUTHORIZED);
+    EXPECT_EQ(Web(app, "/c40/driver", "", "root:wrong").status, HTTP_STATUS_UNAUTHORIZED);
+    EXPECT_EQ(Web(app, "/c40/driver", "QZHardDisk=None", "root:wrong").status,
+              HTTP_STATUS_UNAUTHORIZED);
+    EXPECT_EQ(Web(app, "/c40/printing").status, HTTP_STATUS_UNAUTHORIZED);
+    EXPECT_EQ(app.log().find("wrong"), std::string::npos);
+    // Printing needs no login.
+    const int job = app.print("c40", "", WriteTestPdf(app / "doc.pdf"));
+    EXPECT_EQ(app.waitJob("c40", job), IPP_JSTATE_COMPLETED);
 }
 
 } // namespace
