@@ -180,6 +180,32 @@ TEST_F(DriverSettingsPage, ChangesReachTheNextJobAndSurviveANewServer) {
     EXPECT_EQ(readFile(app_ / "spool/qz-printer-app.driver").find("QZ"), std::string::npos);
 }
 
+// A deleted printer's settings go with it; a new printer of the same name starts from the
+// model's.
+TEST_F(DriverSettingsPage, ANewPrinterOfTheSameNameStartsAfresh) {
+    EXPECT_EQ(post("device-key=WxYz&QZMinDigitPasscode=6Digits"), "Changes saved.");
+    // Delete-Printer of printer 1. Not the "delete" sub-command: PAPPL 1.3.1 answers printer-id
+    // 0 for a printer made since the server started, and the sub-command gives up.
+    http_t *http = app_.connect();
+    ASSERT_NE(http, nullptr);
+    ipp_t *request = ippNewRequest(IPP_OP_DELETE_PRINTER);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "system-uri", nullptr,
+                 "ipp://localhost/ipp/system");
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "printer-id", 1);
+    ipp_t *response = cupsDoRequest(http, request, "/ipp/system");
+    httpClose(http);
+    ASSERT_EQ(ippGetStatusCode(response), IPP_STATUS_OK) << cupsLastErrorString();
+    ippDelete(response);
+    EXPECT_EQ(Web(app_, "/c40/driver").status, HTTP_STATUS_NOT_FOUND);
+    EXPECT_EQ(readFile(app_ / "spool/qz-printer-app.driver").find("WxYz"), std::string::npos);
+
+    ASSERT_TRUE(app_.addPrinter("c40", "qz-office-c40"));
+    const Page page = Web(app_, "/c40/driver");
+    EXPECT_EQ(page.status, HTTP_STATUS_OK);
+    EXPECT_NE(page.body.find("<option value=\"4Digits\" selected>"), std::string::npos);
+    EXPECT_NE(page.body.find("The driver's key is used."), std::string::npos);
+}
+
 // With an authentication service nothing changes without a login that the service accepts;
 // the status pages stay open.
 TEST(DriverSettingsLogin, NeededForEveryChange) {
