@@ -102,6 +102,9 @@ pappl_system_t *MakeSystem(int numOptions, cups_option_t *options, void *) {
         option("log-file"), LogLevel(option("log-level")), option("auth-service"), false);
     if (system == nullptr)
         return nullptr;
+    // PAPPL 1.3.1 looks the footer up in the browser's language without checking for none:
+    // every page asked for with an Accept-Language header would crash the server.
+    papplSystemSetFooterHTML(system, "qz-printer-app " QZ_VERSION);
     if (const char *group = option("admin-group"))
         papplSystemSetAdminGroup(system, group);
     // A host name set as root is written to /etc/hostname by PAPPL: only when asked for.
