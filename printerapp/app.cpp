@@ -1,7 +1,11 @@
 #include "app.h"
 
+#include "admin.h"
 #include "driver.h"
+#include "driver_settings.h"
 #include "intake.h"
+#include "printer_settings.h"
+#include "settings_page.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -70,6 +74,26 @@ std::string DefaultStateFile() {
     return folder + "/qz-printer-app.state";
 }
 
+// Our printers' driver settings live beside PAPPL's state, in a file of their own.
+std::string DriverSettingsFile(std::string stateFile) {
+    if (stateFile.empty())
+        return {};
+    if (stateFile.ends_with(".state"))
+        stateFile.resize(stateFile.size() - 6);
+    return stateFile + ".driver";
+}
+
+// The option, else the driver settings file's administrator group, else CUPS's.
+std::string AdminGroup(const char *option) {
+    if (option != nullptr && *option != '\0')
+        return option;
+    std::string error;
+    if (const auto settings = qz::DriverSettings::load(qz::DriverSettings::path(), error))
+        if (const auto group = settings->value("admin-group"); group && !group->empty())
+            return *group;
+    return "lpadmin";
+}
+
 bool SaveState(pappl_system_t *system, void *) {
     return papplSystemSaveState(system, gStateFile.c_str());
 }
@@ -102,11 +126,11 @@ pappl_system_t *MakeSystem(int numOptions, cups_option_t *options, void *) {
         option("log-file"), LogLevel(option("log-level")), option("auth-service"), false);
     if (system == nullptr)
         return nullptr;
-    // PAPPL 1.3.1 looks the footer up in the browser's language without checking for none:
-    // every page asked for with an Accept-Language header would crash the server.
+    // PAPPL 1.3.1 looks a missing footer up as a text to translate and crashes on some pages.
     papplSystemSetFooterHTML(system, "qz-printer-app " QZ_VERSION);
-    if (const char *group = option("admin-group"))
-        papplSystemSetAdminGroup(system, group);
+    const std::string group = AdminGroup(option("admin-group"));
+    papplSystemSetAdminGroup(system, group.c_str());
+    SetAdministration(option("auth-service") != nullptr ? option("auth-service") : "", group);
     // A host name set as root is written to /etc/hostname by PAPPL: only when asked for.
     if (const char *host = option("server-hostname"))
         papplSystemSetHostName(system, host);
@@ -123,7 +147,7 @@ pappl_system_t *MakeSystem(int numOptions, cups_option_t *options, void *) {
     for (const Model &model : gSettings.models)
         drivers.push_back({model.driverName.c_str(), model.description.c_str(), nullptr, nullptr});
     papplSystemSetPrinterDrivers(system, static_cast<int>(drivers.size()), drivers.data(), nullptr,
-                                 nullptr, DriverCallback, nullptr);
+                                 AddDriverSettingsPage, DriverCallback, nullptr);
 
     // With an own spool folder the state lives beside it, so a test or a second instance
     // never touches the system's state file.
@@ -133,6 +157,7 @@ pappl_system_t *MakeSystem(int numOptions, cups_option_t *options, void *) {
         gStateFile = gSettings.spoolFolder + "/qz-printer-app.state";
     else
         gStateFile = DefaultStateFile();
+    OpenPrinterSettings(DriverSettingsFile(gStateFile), gSettings.spoolFolder + "/driver");
     if (!gStateFile.empty()) {
         papplSystemLoadState(system, gStateFile.c_str());
         papplSystemSetSaveCallback(system, SaveState, nullptr);

@@ -1,7 +1,9 @@
 #include "intake.h"
 
+#include "admin.h"
 #include "app.h"
 #include "job_secrets.h"
+#include "printer_settings.h"
 #include "validate.h"
 
 #include <string_view>
@@ -36,10 +38,15 @@ bool IsPrintingOperation(ipp_op_t op) {
 
 // Answers a refused request the way PAPPL answers its own checks.
 bool CheckRequest(pappl_client_t *client, ipp_t *request) {
-    const Model *model = ModelOf(papplClientGetPrinter(client));
+    pappl_printer_t *printer = papplClientGetPrinter(client);
+    const Model *model = ModelOf(printer);
     if (model == nullptr)
         return true;
-    const auto refused = UnsupportedAttributes(*model, LookupIn(request));
+    auto refused = UnsupportedAttributes(*model, LookupIn(request));
+    // A passcode holds the job on the printer: not without storage for it.
+    if (ipp_attribute_t *password = ippFindAttribute(request, "job-password", IPP_TAG_ZERO);
+        password != nullptr && !HasJobStorage(papplPrinterGetID(printer), *model))
+        refused.push_back(password);
     for (ipp_attribute_t *attr : refused)
         papplClientRespondIPPUnsupported(client, attr);
     return refused.empty();
@@ -67,26 +74,26 @@ void KeepPassword(ipp_t *request) {
 
 http_status_t IntakeAuthCallback(pappl_client_t *client, const char *, gid_t, void *) {
     ipp_t *request = papplClientGetRequest(client);
-    const bool local = httpAddrLocalhost(httpGetAddress(papplClientGetHTTP(client))) != 0;
     if (request == nullptr)
-        return local ? HTTP_STATUS_CONTINUE : HTTP_STATUS_FORBIDDEN;
-
+        return AuthorizeAdministrator(client); // the web pages ask only for administration
     const ipp_op_t op = ippGetOperation(request);
-    if (!local && !IsPrintingOperation(op))
-        return HTTP_STATUS_FORBIDDEN;
+    if (!IsPrintingOperation(op))
+        return AuthorizeAdministrator(client);
     if (IsJobRequest(op)) {
         RequestState &state = CurrentRequest();
         state.clear();
         state.operation = op;
         state.refused = !CheckRequest(client, request);
-        if (!state.refused && op != IPP_OP_VALIDATE_JOB)
+        if (op != IPP_OP_VALIDATE_JOB)
             KeepPassword(request);
     }
     return HTTP_STATUS_CONTINUE;
 }
 
-void IntakeEventCallback(pappl_system_t *, pappl_printer_t *, pappl_job_t *job, pappl_event_t event,
-                         void *) {
+void IntakeEventCallback(pappl_system_t *, pappl_printer_t *printer, pappl_job_t *job,
+                         pappl_event_t event, void *) {
+    if ((event & PAPPL_EVENT_PRINTER_DELETED) && printer != nullptr)
+        ForgetPrinterSettings(papplPrinterGetID(printer));
     if (job == nullptr)
         return;
     if (event & PAPPL_EVENT_JOB_CREATED) {
@@ -96,8 +103,12 @@ void IntakeEventCallback(pappl_system_t *, pappl_printer_t *, pappl_job_t *job, 
             // Print-Job's document is refused again when it would print (PrintFile); a refused
             // Create-Job would wait for a document forever, so it is canceled. Not here: PAPPL
             // holds its system lock around this callback and canceling adds an event.
+            // The refused Print-Job keeps its password, so that it is refused, not printed
+            // without it.
             if (state.operation == IPP_OP_CREATE_JOB)
                 std::thread(papplJobCancel, job).detach();
+            else
+                AttachRequestPassword(job);
             state.clear();
             return;
         }

@@ -1,9 +1,11 @@
 #include "job.h"
 
 #include "app.h"
+#include "driver_settings.h"
 #include "filter_run.h"
 #include "job_options.h"
 #include "job_secrets.h"
+#include "printer_settings.h"
 #include "validate.h"
 
 #include <cstdlib>
@@ -99,9 +101,10 @@ std::string FilterTempFolder() {
     return folder;
 }
 
-std::vector<std::string> FilterEnvironment(pappl_job_t *job, const Model &model) {
+std::vector<std::string> FilterEnvironment(pappl_job_t *job, const Model &model,
+                                           const FilterFiles &files) {
     std::vector<std::string> env{
-        "PPD=" + model.ppdPath,
+        "PPD=" + (files.ppd.empty() ? model.ppdPath : files.ppd),
         "CONTENT_TYPE=application/pdf",
         "FINAL_CONTENT_TYPE=application/vnd.cups-raw",
         "PRINTER=" + std::string(papplPrinterGetName(papplJobGetPrinter(job))),
@@ -110,8 +113,11 @@ std::vector<std::string> FilterEnvironment(pappl_job_t *job, const Model &model)
         "LANG=C.UTF-8",
         "PATH=/usr/bin:/bin",
     };
-    // The driver settings file, and the sanitizers' settings of a test run.
-    for (const char *name : {"QZ_DRIVER_CONF", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+    // The printer's driver settings file, else the system's; the sanitizers' settings of a
+    // test run.
+    env.push_back("QZ_DRIVER_CONF=" + (files.driverSettings.empty() ? qz::DriverSettings::path()
+                                                                    : files.driverSettings));
+    for (const char *name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
         if (const char *value = std::getenv(name))
             env.push_back(std::string(name) + "=" + value);
     return env;
@@ -137,6 +143,19 @@ bool PrintFile(pappl_job_t *job, pappl_pr_options_t *options, pappl_device_t *de
         return false;
     }
 
+    const int printerId = papplPrinterGetID(papplJobGetPrinter(job));
+    if (!password.empty() && !HasJobStorage(printerId, *model)) {
+        Wipe(password);
+        papplJobSetMessage(job, "The printer is set up without storage for secure print jobs.");
+        return false;
+    }
+    const FilterFiles files = FilterFilesFor(printerId, *model);
+    if (!files.ok) {
+        Wipe(password);
+        papplJobSetMessage(job, "The printer's driver settings could not be written.");
+        return false;
+    }
+
     JobSettings settings = ReadSettings(job, *model, *options);
     settings.password.swap(password);
     OptionList list = FilterOptions(*model, settings);
@@ -153,7 +172,7 @@ bool PrintFile(pappl_job_t *job, pappl_pr_options_t *options, pappl_device_t *de
                      std::to_string(options->copies),
                      "",
                      file != nullptr ? file : ""};
-    run.environment = FilterEnvironment(job, *model);
+    run.environment = FilterEnvironment(job, *model, files);
     run.options = EncodeOptions(list);
     for (auto &[name, value] : list)
         Wipe(value);

@@ -195,6 +195,31 @@ void ReadVendorOptions(ppd_file_t *ppd, Model &model) {
     }
 }
 
+void ReadSetupOptions(ppd_file_t *ppd, Model &model) {
+    for (int g = 0; g < ppd->num_groups; ++g) {
+        const ppd_group_t &group = ppd->groups[g];
+        if (std::string_view(group.name) != "InstallableOptions")
+            continue;
+        for (int o = 0; o < group.num_options; ++o) {
+            const ppd_option_t &option = group.options[o];
+            if (option.ui == PPD_UI_PICKMANY || option.num_choices == 0)
+                continue;
+            SetupOption setup;
+            setup.keyword = option.keyword;
+            setup.text = option.text[0] != '\0' ? option.text : option.keyword;
+            setup.defaultChoice = option.defchoice;
+            setup.passcodeMinimum =
+                setup.keyword == "QZMinDigitPasscode" || setup.keyword == "QZPTPasswdLimit";
+            for (int c = 0; c < option.num_choices; ++c)
+                setup.choices.push_back({option.choices[c].text[0] != '\0'
+                                             ? option.choices[c].text
+                                             : option.choices[c].choice,
+                                         option.choices[c].choice});
+            model.setup.push_back(std::move(setup));
+        }
+    }
+}
+
 std::string DriverName(std::string_view modelName) {
     std::string name;
     for (const char c : modelName) {
@@ -222,6 +247,17 @@ const FinishingTemplate *Model::findTemplate(std::string_view name) const {
         if (t.name == name)
             return &t;
     return nullptr;
+}
+
+const SetupOption *Model::findSetup(std::string_view keyword) const {
+    for (const SetupOption &s : setup)
+        if (s.keyword == keyword)
+            return &s;
+    return nullptr;
+}
+
+bool SetupOption::hasChoice(std::string_view choice) const {
+    return std::ranges::any_of(choices, [&](const PpdSetting &c) { return c.choice == choice; });
 }
 
 const VendorOption *Model::findVendor(std::string_view attribute) const {
@@ -330,6 +366,7 @@ bool ReadModel(const std::string &ppdPath, Model &model, std::string &error) {
     model.collateOption = ppdFindOption(ppd.get(), "Collate") != nullptr;
     ReadFinishings(ppd.get(), model);
     ReadVendorOptions(ppd.get(), model);
+    ReadSetupOptions(ppd.get(), model);
     model.passcodeMinimum = SecurePasscodeMinimum(ppd.get());
     model.passcodeMaximum = kSecurePasscodeMaximum;
     return true;

@@ -34,6 +34,18 @@ struct VendorOption {
     std::vector<Choice> values;
 };
 
+// An option of the printer's set-up (the PPD's installable options): chosen by an administrator
+// for each printer, read by the filter as the PPD's default.
+struct SetupOption {
+    std::string keyword; // the PPD option
+    std::string text;
+    std::vector<PpdSetting> choices; // option: the choice's text, choice: its name
+    std::string defaultChoice;
+    bool passcodeMinimum = false; // the shortest PIN the printer accepts
+
+    [[nodiscard]] bool hasChoice(std::string_view choice) const;
+};
+
 struct MediaSize {
     std::string pwgName;
     std::string ppdChoice;
@@ -62,12 +74,14 @@ struct Model {
     std::vector<Choice> sides; // sides and Duplex; empty when the model prints one side only
     std::vector<FinishingTemplate> templates;
     std::vector<VendorOption> vendor;
+    std::vector<SetupOption> setup; // the PPD's InstallableOptions group
     int passcodeMinimum = 1;
     int passcodeMaximum = 12;
 
     [[nodiscard]] const MediaSize *findMedia(std::string_view pwgName) const;
     [[nodiscard]] const FinishingTemplate *findTemplate(std::string_view name) const;
     [[nodiscard]] const VendorOption *findVendor(std::string_view attribute) const;
+    [[nodiscard]] const SetupOption *findSetup(std::string_view keyword) const;
 };
 
 // The PPD choice for `keyword` in `choices`, null when the model has none.

@@ -1,0 +1,14 @@
+// The "Driver settings" page of each printer: its device key (never shown, only replaced), the
+// shortest PIN it accepts and the other set-up options of its model. Administrators only; the
+// form carries PAPPL's session token.
+#pragma once
+
+#include <pappl/pappl.h>
+
+namespace qzapp {
+
+// Adds the page and its link to a printer that was just made or loaded
+// (a pappl_pr_create_cb_t).
+void AddDriverSettingsPage(pappl_printer_t *printer, void *data);
+
+} // namespace qzapp
