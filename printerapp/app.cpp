@@ -5,7 +5,7 @@
 #include "driver_settings.h"
 #include "intake.h"
 #include "printer_settings.h"
-#include "settings_page.h"
+#include "status_page.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -147,7 +147,7 @@ pappl_system_t *MakeSystem(int numOptions, cups_option_t *options, void *) {
     for (const Model &model : gSettings.models)
         drivers.push_back({model.driverName.c_str(), model.description.c_str(), nullptr, nullptr});
     papplSystemSetPrinterDrivers(system, static_cast<int>(drivers.size()), drivers.data(), nullptr,
-                                 AddDriverSettingsPage, DriverCallback, nullptr);
+                                 AddPrinterPages, DriverCallback, nullptr);
 
     // With an own spool folder the state lives beside it, so a test or a second instance
     // never touches the system's state file.

@@ -25,6 +25,7 @@ success, 77 (skipped) when not root or a part is missing, 1 on a failure.
 
 import argparse
 import base64
+import importlib.util
 import os
 import plistlib
 import re
@@ -585,14 +586,21 @@ def status_page_actions(app, accounts):
     status, body = plain_request(page)
     token = re.search(r'name="session" value="([0-9a-f]+)"', body)
     check(status == 200 and token is not None, "the status page has its session token")
+
+    def press(account, action):
+        return plain_request(page, account, [("session", token.group(1)), ("action", action)])[0]
+
     before = printer_state(app)
-    for account in (None, accounts.user):
+    for account, who, refused in ((None, "no login", 401),
+                                  (accounts.user, "a non-administrator", 403)):
         for action in ("pause-printer", "hold-new-jobs"):
-            status, body = plain_request(page, account,
-                                         [("session", token.group(1)), ("action", action)])
-            check(printer_state(app) == before,
-                  f"{action} by {'no login' if account is None else 'a non-administrator'} "
-                  f"changes nothing ({status})")
+            status = press(account, action)
+            check(status == refused and printer_state(app) == before,
+                  f"{action} by {who} is refused ({status}) and changes nothing")
+    check(press(accounts.admin, "pause-printer") == 200 and
+          printer_state(app)["printer-state"] == 5, "the administrator pauses the printer")
+    check(press(accounts.admin, "resume-printer") == 200 and
+          printer_state(app)["printer-state"] == 3, "and resumes it")
 
 
 def plain_request(url, account=None, form=None):
@@ -644,9 +652,7 @@ def main():
             skip(f"{program} is missing")
     if not all(os.path.exists(p) for p in PAM_COMMON):
         skip("no PAM configuration to include")
-    try:
-        import selenium  # noqa: F401 (only whether it is there)
-    except ImportError:
+    if importlib.util.find_spec("selenium") is None:
         skip("python3-selenium is missing")
 
     # The accounts must go whatever happens: a stop by SIGTERM ends the run through `finally`,
