@@ -100,11 +100,10 @@ void IntakeEventCallback(pappl_system_t *, pappl_printer_t *printer, pappl_job_t
         RequestState &state = CurrentRequest();
         if (state.refused) {
             // The client was told the request failed, but PAPPL made the job anyway. A refused
-            // Print-Job's document is refused again when it would print (PrintFile); a refused
-            // Create-Job would wait for a document forever, so it is canceled. Not here: PAPPL
-            // holds its system lock around this callback and canceling adds an event.
-            // The refused Print-Job keeps its password, so that it is refused, not printed
-            // without it.
+            // Print-Job's document is refused again when it would print (PrintFile), so it keeps
+            // its password: a passcode refused for want of storage must not print without it.
+            // A refused Create-Job would wait for a document forever, so it is canceled. Not
+            // here: PAPPL holds its system lock around this callback and canceling adds an event.
             if (state.operation == IPP_OP_CREATE_JOB)
                 std::thread(papplJobCancel, job).detach();
             else

@@ -170,7 +170,9 @@ bool SetPrinterSettings(int printerId, const Model &model, const PrinterSettings
     PrinterSettings chosen;
     for (const PpdSetting &s : settings.setup) {
         if (!ValidSetting(model, s)) {
-            error = "\"" + s.choice + "\" is not a choice of " + s.option + ".";
+            const SetupOption *option = model.findSetup(s.option);
+            error =
+                (option != nullptr ? option->text : s.option) + " has no choice " + s.choice + ".";
             return false;
         }
         if (s.choice != model.findSetup(s.option)->defaultChoice)

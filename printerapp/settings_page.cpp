@@ -4,7 +4,6 @@
 #include "job_secrets.h"
 #include "printer_settings.h"
 
-#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -82,10 +81,30 @@ void SetupRow(pappl_client_t *client, int printerId, const Model &model,
     papplClientHTMLPuts(client, "</select></td></tr>\n");
 }
 
-bool DriverSettingsPage(pappl_client_t *client, void *data) {
-    const int printerId = static_cast<int>(reinterpret_cast<std::intptr_t>(data));
+// The printer whose page `path` is. Looked up by path, not kept with the page: PAPPL keeps a
+// page of a deleted printer, and a new printer of the same name gets that page.
+pappl_printer_t *PrinterOfPage(pappl_system_t *system, const char *path) {
+    struct Search {
+        const char *path;
+        pappl_printer_t *found = nullptr;
+    } search{path};
+    papplSystemIteratePrinters(
+        system,
+        [](pappl_printer_t *printer, void *data) {
+            auto *s = static_cast<Search *>(data);
+            char own[256];
+            if (papplPrinterGetPath(printer, "driver", own, sizeof own) != nullptr &&
+                std::strcmp(own, s->path) == 0)
+                s->found = printer;
+        },
+        &search);
+    return search.found;
+}
+
+bool DriverSettingsPage(pappl_client_t *client, void *) {
     pappl_printer_t *printer =
-        papplSystemFindPrinter(papplClientGetSystem(client), nullptr, printerId, nullptr);
+        PrinterOfPage(papplClientGetSystem(client), papplClientGetURI(client));
+    const int printerId = printer != nullptr ? papplPrinterGetID(printer) : 0;
     const Model *model = ModelOf(printer);
     if (model == nullptr)
         return papplClientRespond(client, HTTP_STATUS_NOT_FOUND, nullptr, nullptr, 0, 0);
@@ -143,9 +162,8 @@ void AddDriverSettingsPage(pappl_printer_t *printer, void *) {
     char path[256];
     if (papplPrinterGetPath(printer, "driver", path, sizeof path) == nullptr)
         return;
-    papplSystemAddResourceCallback(
-        papplPrinterGetSystem(printer), path, "text/html", DriverSettingsPage,
-        reinterpret_cast<void *>(static_cast<std::intptr_t>(papplPrinterGetID(printer))));
+    papplSystemAddResourceCallback(papplPrinterGetSystem(printer), path, "text/html",
+                                   DriverSettingsPage, nullptr);
     papplPrinterAddLink(printer, "Driver settings", path,
                         PAPPL_LOPTIONS_NAVIGATION | PAPPL_LOPTIONS_STATUS);
 }

@@ -6,7 +6,8 @@
 # against the model table of README.md and prints a job through it; then the Printer
 # Application's package: its service (through systemd where systemd runs, else started the way
 # its unit starts it), a printer added with `qz-printer-app add`, a job printed, the service
-# restarted (the printer kept) and a job printed again; reinstalls (the settings file keeps its
+# restarted (the printer kept) and a job printed again, its web page changed only after an
+# administrator's login; reinstalls (the settings file keeps its
 # seeds), removes the queues, purges, and checks nothing of ours is left.
 #
 #   package_test.sh [--build-dir DIR]     DIR: passed to package.sh (reuse a finished build)
@@ -41,6 +42,7 @@ app_unit=/lib/systemd/system/qz-printer-app.service
 app_out=$out_dir/app.prn
 app_pid=
 sink_pid=
+web_admin=
 # The system scheduler, not a private one another test may be running.
 export CUPS_SERVER=/run/cups/cups.sock
 apt_get=(apt-get -y -q -o DPkg::Lock::Timeout=600)
@@ -164,6 +166,7 @@ restore() {
   trap - EXIT INT TERM
   echo "== restoring the system"
   stop_app
+  [ -z "$web_admin" ] || userdel -r "$web_admin" >/dev/null 2>&1
   [ -z "$sink_pid" ] || kill "$sink_pid" 2>/dev/null
   if scheduler_up; then
     local q
@@ -443,6 +446,72 @@ app_print() {
   check_stream "$app_out" "app-$label-$job" 2
 }
 app_print first
+
+step "Printer Application: its web pages; changes only after an administrator's login"
+# The TCP port the server listens on (PAPPL takes the first free one from 8000).
+app_port=$(python3 - <<'PY'
+import glob, os
+inodes = set()
+for comm in glob.glob("/proc/[0-9]*/comm"):
+    try:
+        if open(comm).read().strip() != "qz-printer-app":
+            continue
+        fds = os.path.dirname(comm) + "/fd"
+        for fd in os.listdir(fds):
+            link = os.readlink(fds + "/" + fd)
+            if link.startswith("socket:["):
+                inodes.add(link[8:-1])
+    except OSError:
+        pass
+for table in ("/proc/net/tcp", "/proc/net/tcp6"):
+    for line in open(table).readlines()[1:]:
+        f = line.split()
+        if f[3] == "0A" and f[9] in inodes:
+            print(int(f[1].rsplit(":", 1)[1], 16))
+            raise SystemExit
+PY
+)
+[ -n "$app_port" ] || fail "no TCP port of qz-printer-app"
+web_admin=qzpkg$RANDOM
+web_password=$(head -c 18 /dev/urandom | base64)
+useradd -M -s /usr/sbin/nologin -G lpadmin "$web_admin"
+printf '%s:%s\n' "$web_admin" "$web_password" | chpasswd
+# HTTP status of a page: GET, or POST of the page's own form with a device key.
+web_status() {
+  WEB_USER=${3:-} WEB_PASSWORD=${4:-} python3 - "http://localhost:$app_port$1" "$2" <<'PY'
+import base64, os, re, sys, urllib.error, urllib.request
+url, method = sys.argv[1], sys.argv[2]
+headers = {}
+if os.environ["WEB_USER"]:
+    pair = (os.environ["WEB_USER"] + ":" + os.environ["WEB_PASSWORD"]).encode()
+    headers["Authorization"] = "Basic " + base64.b64encode(pair).decode()
+def fetch(data=None):
+    request = urllib.request.Request(url, data=data, headers=headers)
+    try:
+        with urllib.request.urlopen(request, timeout=30) as answer:
+            return answer.status, answer.read().decode()
+    except urllib.error.HTTPError as error:
+        return error.code, ""
+status, page = fetch()
+if method == "POST" and status == 200:
+    token = re.search(r'name="session" value="([^"]*)"', page).group(1)
+    status, page = fetch(f"session={token}&device-key=QzPk".encode())
+    if "Changes saved." not in page:
+        status = 500
+print(status)
+PY
+}
+[ "$(web_status /qzapp/ GET)" = 200 ] || fail "the printer's status page is not open to all"
+[ "$(web_status /qzapp/driver GET)" = 401 ] || fail "Driver settings without a login"
+[ "$(web_status /qzapp/driver GET "$web_admin" wrong)" = 401 ] || fail "a wrong password was taken"
+[ "$(web_status /qzapp/driver POST "$web_admin" "$web_password")" = 200 ] ||
+  fail "the administrator could not change the Driver settings"
+grep -Eq "^[0-9]+ xspkey QzPk$" /var/lib/qz-printer-app/qz-printer-app.driver ||
+  { ls -la /var/lib/qz-printer-app >&2; fail "the device key was not kept"; }
+[ "$(stat -c %a /var/lib/qz-printer-app/qz-printer-app.driver)" = 600 ] ||
+  fail "the driver settings are not the owner's only"
+userdel -r "$web_admin" >/dev/null 2>&1 || true
+web_admin=
 step "Printer Application: restart; the printer is kept"
 if systemd_runs; then systemctl restart qz-printer-app.service; else stop_app; start_app; fi
 qz-printer-app printers | grep -qx qzapp || fail "the printer is gone after the restart"
@@ -471,6 +540,7 @@ for path in "$filter" /usr/share/ppd/qz /usr/lib/qz /usr/lib/*/qz /usr/sbin/qz-d
   /usr/share/applications/qzprint-preferences.desktop /usr/share/doc/qzdriver \
   /usr/share/doc/qzdriver-dialog "$conf" /etc/qz /usr/bin/qz-printer-app "$app_unit" \
   /usr/share/doc/qzdriver-printer-app /var/lib/qz-printer-app /var/spool/qz-printer-app \
+  /etc/pam.d/qz-printer-app \
   /etc/systemd/system/multi-user.target.wants/qz-printer-app.service; do
   if [ -e "$path" ]; then left+=("$path"); fi
 done
