@@ -386,10 +386,21 @@ class Browser:
 
     def submit(self, form):
         from selenium.webdriver.common.by import By
-        button = form.find_element(By.CSS_SELECTOR, 'input[type="submit"], button')
+        self.follow(form.find_element(By.CSS_SELECTOR, 'input[type="submit"], button'))
+
+    def follow(self, element):
+        """Clicks a link or button and waits for the page it leads to."""
+        from selenium.webdriver.common.by import By
+        from selenium.webdriver.support import expected_conditions
+        from selenium.webdriver.support.ui import WebDriverWait
         # Out from under PAPPL's fixed footer, as a user scrolls to it.
-        self.driver.execute_script("arguments[0].scrollIntoView({block: 'center'});", button)
-        button.click()
+        self.driver.execute_script("arguments[0].scrollIntoView({block: 'center'});", element)
+        page = self.driver.find_element(By.TAG_NAME, "html")
+        element.click()
+        # The answer is a new page: wait until the old one is gone and the new one loaded.
+        WebDriverWait(self.driver, 30).until(expected_conditions.staleness_of(page))
+        WebDriverWait(self.driver, 30).until(
+            lambda d: d.execute_script("return document.readyState") == "complete")
 
     def choices(self, name):
         from selenium.webdriver.common.by import By
@@ -483,8 +494,9 @@ def driver_settings(app, browser, accounts, shots, document):
     browser.open(f"{app.base()}/{PRINTER}")
     links = browser.driver.find_elements(By.LINK_TEXT, "Driver settings")
     check(bool(links), "the printer's page links to \"Driver settings\"")
-    links[0].click()
+    browser.follow(links[0])
     url = browser.driver.current_url
+    check(url == f"{app.base()}/{PRINTER}/driver", f"the link leads to the page: {url}")
     if shots:
         browser.screenshot(os.path.join(shots, "printerapp-driver-settings.png"))
 
