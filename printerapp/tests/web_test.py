@@ -164,6 +164,14 @@ class App:
         except FileNotFoundError:
             return ""
 
+    def output(self):
+        """What the server wrote to its standard output and error (sanitizer reports)."""
+        try:
+            with open(os.path.join(self.folder, "server.out"), errors="replace") as f:
+                return f.read()
+        except FileNotFoundError:
+            return ""
+
     def start(self):
         # Another program may take the free port first: then again on another one.
         for _ in range(3):
@@ -181,8 +189,12 @@ class App:
                 "-o", "log-level=info", "-o", "server-options=no-tls"]
         for o in self.options:
             args += ["-o", o]
+        env = self.env
+        if "ASAN_OPTIONS" in env:
+            # Whole stacks of allocations, so that lsan.supp can name PAPPL's frames.
+            env = dict(env, ASAN_OPTIONS=env["ASAN_OPTIONS"] + ":fast_unwind_on_malloc=0")
         with open(os.path.join(self.folder, "server.out"), "ab") as out:
-            self.process = subprocess.Popen(args, env=self.env, stdout=out, stderr=out,
+            self.process = subprocess.Popen(args, env=env, stdout=out, stderr=out,
                                             start_new_session=True)
         # Listening once its local socket is there (PAPPL makes it after the TCP listener).
         deadline = time.monotonic() + 10
@@ -692,11 +704,17 @@ def main():
         driver_settings(app, browser, accounts, args.screenshots,
                         write_pdf(os.path.join(folder, "doc.pdf")))
         status_page_actions(app, accounts)
+        # A sanitizer build reports leaks and faults of the server when it ends.
+        app.stop()
+        report = app.output()
+        check("Sanitizer" not in report and "runtime error" not in report,
+              "the server ended without a sanitizer report")
         print("web_test: passed")
         return 0
-    except Failure as e:
-        print(f"web_test: FAIL: {e}", file=sys.stderr)
-        print(app.log()[-3000:] if app else "", file=sys.stderr)
+    except Exception as e:  # a check, the browser, the server gone: the same report
+        print(f"web_test: FAIL: {type(e).__name__}: {e}", file=sys.stderr)
+        if app is not None:
+            print(app.log()[-3000:] + "\n" + app.output()[-6000:], file=sys.stderr)
         return 1
     finally:
         if browser is not None:
