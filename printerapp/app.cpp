@@ -143,7 +143,9 @@ pappl_system_t *MakeSystem(int numOptions, cups_option_t *options, void *) {
     papplSystemSetAuthCallback(system, "Basic", IntakeAuthCallback, nullptr);
     papplSystemSetEventCallback(system, IntakeEventCallback, nullptr);
 
-    std::vector<pappl_pr_driver_t> drivers;
+    // PAPPL keeps the list itself, not a copy: it must outlive the system.
+    static std::vector<pappl_pr_driver_t> drivers;
+    drivers.clear();
     for (const Model &model : gSettings.models)
         drivers.push_back({model.driverName.c_str(), model.description.c_str(), nullptr, nullptr});
     papplSystemSetPrinterDrivers(system, static_cast<int>(drivers.size()), drivers.data(), nullptr,
