@@ -12,12 +12,14 @@ does; jobs go in over IPP with ipptool and their streams are read from the captu
 
 Checked: the pages need a login for administration and none for status; a wrong password and
 a user outside the group are refused and change nothing; a form posted without the session
-token is refused; the printer's "Driver settings" page (when the application has it) takes the
-shortest PIN, the storage and the device key, refuses a device key that is not four letters,
-and the next job follows the new settings.
+token is refused; the printer's "Driver settings" page takes the shortest PIN, the storage and
+the device key, never shows the key, refuses a key that is not four letters, and the next job
+follows the new settings; the buttons of the printer's status page are administration too.
+Under a sanitizer build the server must end without a report.
 
 With --screenshots (or QZ_SCREENSHOT_DIR) the home page, the printer's page and its "Driver
-settings" page are saved there as printerapp-*.png.
+settings" page (as first shown, after a refused key, after a saved change) are saved there as
+printerapp-*.png.
 
 Accounts, group and PAM service are removed at the end, also when a check fails. Exit 0 on
 success, 77 (skipped) when not root or a part is missing, 1 on a failure.
