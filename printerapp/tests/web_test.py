@@ -14,12 +14,14 @@ Checked: the pages need a login for administration and none for status; a wrong 
 a user outside the group are refused and change nothing; a form posted without the session
 token is refused; the printer's "Driver settings" page takes the shortest PIN, the storage and
 the device key, never shows the key, refuses a key that is not four letters, and the next job
-follows the new settings; the buttons of the printer's status page are administration too.
-Under a sanitizer build the server must end without a report.
+follows the new settings; the buttons of the printer's status page are administration too;
+"Add Printer" is administration and offers our models. Under a sanitizer build the server must
+end without a report. The application gets a private message bus (for avahi, which is not on
+it), as a machine has a system bus.
 
-With --screenshots (or QZ_SCREENSHOT_DIR) the home page, the printer's page and its "Driver
-settings" page (as first shown, after a refused key, after a saved change) are saved there as
-printerapp-*.png.
+With --screenshots (or QZ_SCREENSHOT_DIR) the home page, "Add Printer", the printer's page and
+its "Driver settings" page (as first shown, after a refused key, after a saved change) are saved
+there as printerapp-*.png.
 
 Accounts, group and PAM service are removed at the end, also when a check fails. Exit 0 on
 success, 77 (skipped) when not root or a part is missing, 1 on a failure.
@@ -128,7 +130,7 @@ class App:
     """The capture build serving on 127.0.0.1 with its spool, state, log and captures in
     `folder`, our shipped PPDs as its drivers."""
 
-    def __init__(self, program, filter_program, source, folder, options):
+    def __init__(self, program, filter_program, source, folder, options, bus):
         self.program = program
         self.folder = folder
         self.options = options
@@ -137,7 +139,8 @@ class App:
         self.env = dict(os.environ, SNAP_COMMON=folder, TMPDIR=folder,
                         QZ_PPD_DIR=os.path.join(source, "resources/ppd"),
                         QZ_FILTER=filter_program,
-                        QZ_DRIVER_CONF=os.path.join(folder, "qzdriver.conf"))
+                        QZ_DRIVER_CONF=os.path.join(folder, "qzdriver.conf"),
+                        DBUS_SYSTEM_BUS_ADDRESS=bus)
         # The filter's keys: fresh for the run (nothing built in), owner-only as installed.
         with open(self.env["QZ_DRIVER_CONF"], "w", opener=lambda p, f: os.open(p, f, 0o600)) as f:
             f.write(f"seed1 = {secrets.token_hex(32)}\nseed2 = {secrets.token_hex(32)}\n"
@@ -226,6 +229,12 @@ class App:
             if name.endswith(".sock"):
                 os.unlink(os.path.join(self.folder, name))
 
+    def kill(self):
+        if self.process is not None:
+            self.process.kill()
+            self.process.wait()
+            self.process = None
+
     def client(self, *words):
         """A sub-command of the program against this server (over its local socket)."""
         # PAPPL's client code does not free its parsed options before it exits: no leak check.
@@ -240,7 +249,7 @@ class App:
         if r.returncode != 0:
             raise Failure(f"add {printer}: {r.stderr}")
 
-    def print_job(self, document, password=None):
+    def print_job(self, document, password=None, printer=PRINTER):
         """Prints `document` with Print-Job (and `password` as job-password, written into the
         request file, never on a command line). ("refused", status) when the request failed,
         else the job's final state and message."""
@@ -265,7 +274,7 @@ class App:
         with open(path, "w", opener=lambda p, f: os.open(p, f, 0o600)) as f:
             f.write(test)
         try:
-            subprocess.run(["ipptool", "-P", report, "-T", "30", "-f", document, self.uri(),
+            subprocess.run(["ipptool", "-P", report, "-T", "30", "-f", document, self.uri(printer),
                             path], timeout=120, capture_output=True)
             with open(report, "rb") as f:
                 results = plistlib.load(f)["Tests"]
@@ -283,6 +292,30 @@ class App:
         state = job.get("job-state")
         names = {7: "canceled", 8: "aborted", 9: "completed"}
         return names.get(state, str(state)), str(job.get("job-state-message", ""))
+
+
+class Bus:
+    """A private message bus for the application. PAPPL 1.3.1 aborts when it lists network
+    printers (the Add Printer page) and there is no system bus at all, as in a container; a
+    machine has one, and avahi then answers that it is not there."""
+
+    def __init__(self, folder):
+        path = os.path.join(folder, "bus")
+        self.address = "unix:path=" + path
+        self.process = subprocess.Popen(["dbus-daemon", "--session", "--nofork",
+                                         "--address=" + self.address],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 10
+        while not os.path.exists(path) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        if not os.path.exists(path):
+            self.close()
+            raise Failure("the private message bus did not start")
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait()
 
 
 def write_pdf(path):
@@ -605,6 +638,23 @@ def driver_settings(app, browser, accounts, shots, document):
     check(outcome[0] == "completed", f"a job without a PIN still prints: {outcome}")
 
 
+def add_printer_page(app, browser, accounts, shots):
+    """The home page's "Add Printer": administration, and it offers our models."""
+    from selenium.webdriver.common.by import By
+
+    browser.login(accounts.user)
+    browser.open(app.base() + "/")
+    status, _ = browser.request(app.base() + "/addprinter")
+    check(status == 403, "a user outside the group gets 403 for \"Add Printer\"")
+    browser.login(accounts.admin)
+    browser.open(app.base() + "/")
+    browser.follow(browser.driver.find_element(By.LINK_TEXT, "Add Printer"))
+    if shots:
+        browser.screenshot(os.path.join(shots, "printerapp-add-printer.png"))
+    models = browser.choices("driver_name")
+    check(DRIVER in models and "qz-office-c75f" in models, "the page offers our models")
+
+
 def status_page_actions(app, accounts):
     """The printer's status page is for everyone; its buttons (pause, hold new jobs) are
     administration."""
@@ -673,7 +723,8 @@ def main():
     for program in (CHROMIUM, CHROMEDRIVER):
         if not os.access(program, os.X_OK):
             skip(f"{program} is missing (chromium, chromium-driver)")
-    for program in ("ipptool", "useradd", "userdel", "groupadd", "groupdel", "chpasswd"):
+    for program in ("ipptool", "useradd", "userdel", "groupadd", "groupdel", "chpasswd",
+                    "dbus-daemon"):
         if shutil.which(program) is None:
             skip(f"{program} is missing")
     if not all(os.path.exists(p) for p in PAM_COMMON):
@@ -692,11 +743,13 @@ def main():
     signal.alarm(BUDGET)
     accounts = Accounts()
     folder = tempfile.mkdtemp(prefix="qz-web-test-")
-    app = browser = None
+    app = browser = bus = None
     try:
         accounts.open()
+        bus = Bus(folder)
         app = App(args.app, args.filter, args.source, folder,
-                  [f"auth-service={accounts.service}", f"admin-group={accounts.group}"])
+                  [f"auth-service={accounts.service}", f"admin-group={accounts.group}"],
+                  bus.address)
         app.start()
         app.add_printer()
         browser = Browser(folder)
@@ -711,6 +764,12 @@ def main():
         report = app.output()
         check("Sanitizer" not in report and "runtime error" not in report,
               "the server ended without a sanitizer report")
+        # "Add Printer" lists the network's printers through avahi. Without the daemon PAPPL
+        # 1.3.1 keeps its DNS-SD lock after the listing, and the next printer added or the
+        # server's end waits for it forever: the page is last, and the server is killed.
+        app.start()
+        add_printer_page(app, browser, accounts, args.screenshots)
+        app.kill()
         print("web_test: passed")
         return 0
     except Exception as e:  # a check, the browser, the server gone: the same report
@@ -723,6 +782,8 @@ def main():
             browser.close()
         if app is not None:
             app.stop()
+        if bus is not None:
+            bus.close()
         accounts.close()
         shutil.rmtree(folder, ignore_errors=True)
 
