@@ -785,7 +785,12 @@ def main():
         if bus is not None:
             bus.close()
         accounts.close()
-        shutil.rmtree(folder, ignore_errors=True)
+        # Chromium's last helpers may still write into its profile for a moment.
+        for _ in range(10):
+            shutil.rmtree(folder, ignore_errors=True)
+            if not os.path.exists(folder):
+                break
+            time.sleep(0.5)
 
 
 if __name__ == "__main__":
