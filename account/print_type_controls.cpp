@@ -14,35 +14,6 @@
 
 namespace qz::account {
 
-StorageAvailability PrintTypeStorageAvailability(ppd_file_t *ppd) {
-    if (ppd == nullptr)
-        return StorageAvailability::Unrestricted;
-    if (const char *secure = FindAccountAttrValue(ppd, kSecurePrintDefaultKey);
-        secure != nullptr && std::string_view(secure) == "True")
-        return StorageAvailability::Unrestricted;
-    const ppd_option_t *option = ppdFindOption(ppd, kHardDiskKey);
-    const ppd_choice_t *marked = ppdFindMarkedChoice(ppd, kHardDiskKey);
-    if (option == nullptr || marked == nullptr)
-        return StorageAvailability::Unrestricted;
-    const std::string_view choice = marked->choice;
-    if (option->ui == PPD_UI_PICKONE) {
-        if (choice == "None")
-            return StorageAvailability::NormalOnly;
-        if (choice == "HardDisk" || choice == "RAMDisk")
-            return StorageAvailability::AllTypes;
-        return StorageAvailability::Unrestricted;
-    }
-    if (option->ui == PPD_UI_BOOLEAN && choice == "False") {
-        const ppd_choice_t *ram = ppdFindMarkedChoice(ppd, kRAMDiskKey);
-        const std::string_view ramChoice = ram != nullptr ? ram->choice : "False";
-        if (ramChoice == "True")
-            return StorageAvailability::AllTypes;
-        if (ramChoice == "False")
-            return StorageAvailability::NormalOnly;
-    }
-    return StorageAvailability::Unrestricted;
-}
-
 // --- PTListCtrl ------------------------------------------------------------------------------
 
 PTListCtrl::PTListCtrl(PrintTypePDE *pane, ui::Widget *control, const char *mailboxKey,

@@ -2,6 +2,7 @@
 // mailbox rules, the Setup, restore and help buttons, and the hidden version label.
 #pragma once
 
+#include "job_storage.h"
 #include "print_type_fields.h"
 
 #include <base_button.h>
@@ -15,12 +16,6 @@ namespace qz::account {
 namespace ui = platform::ui;
 
 class PrintTypePDE;
-
-// Which print types the printer's storage allows.
-enum class StorageAvailability { Unrestricted, AllTypes, NormalOnly };
-// From the marked choices of QZHardDisk (and QZRAMDisk), unless QZPTSecurePrintDefault is
-// "True".
-[[nodiscard]] StorageAvailability PrintTypeStorageAvailability(ppd_file_t *ppd);
 
 class PTListCtrl final : public controlkit::PopupControl {
   public:

@@ -128,6 +128,7 @@ pappl_system_t *MakeSystem(int numOptions, cups_option_t *options, void *) {
         return nullptr;
     // PAPPL 1.3.1 looks a missing footer up as a text to translate and crashes on some pages.
     papplSystemSetFooterHTML(system, "qz-printer-app " QZ_VERSION);
+    AddDriverSettingsTexts(system);
     const std::string group = AdminGroup(option("admin-group"));
     papplSystemSetAdminGroup(system, group.c_str());
     SetAdministration(option("auth-service") != nullptr ? option("auth-service") : "", group);

@@ -2,6 +2,7 @@
 
 #include "driver_settings.h"
 #include "job_secrets.h"
+#include "job_storage.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +23,7 @@ namespace {
 struct Entry {
     PrinterSettings settings;
     bool filesWritten = false;
+    std::optional<bool> storage; // HasJobStorage, once known
     ~Entry() { Wipe(settings.deviceKey); }
 };
 
@@ -184,6 +187,7 @@ bool SetPrinterSettings(int printerId, const Model &model, const PrinterSettings
     Wipe(entry.settings.deviceKey);
     entry.settings = std::move(chosen);
     entry.filesWritten = false;
+    entry.storage.reset();
     SaveLocked();
     return true;
 }
@@ -207,10 +211,18 @@ std::string SetupChoice(int printerId, const Model &model, std::string_view keyw
 }
 
 bool HasJobStorage(int printerId, const Model &model) {
-    if (model.findSetup("QZHardDisk") == nullptr)
-        return true;
-    const std::string storage = SetupChoice(printerId, model, "QZHardDisk");
-    return storage != "None" && storage != "False";
+    const FilterFiles files = FilterFilesFor(printerId, model);
+    std::lock_guard lock(gMutex);
+    Entry &entry = gPrinters[printerId];
+    if (!entry.storage) {
+        // The rule the print type pane follows, on the PPD the filter reads.
+        ppd_file_t *ppd = ppdOpenFile((files.ppd.empty() ? model.ppdPath : files.ppd).c_str());
+        ppdMarkDefaults(ppd);
+        entry.storage =
+            qz::PrintTypeStorageAvailability(ppd) != qz::StorageAvailability::NormalOnly;
+        ppdClose(ppd);
+    }
+    return *entry.storage;
 }
 
 FilterFiles FilterFilesFor(int printerId, const Model &model) {

@@ -36,7 +36,8 @@ void OpenPrinterSettings(const std::string &file, const std::string &workFolder)
 // The chosen choice of set-up option `keyword`: the printer's, else the model's default.
 [[nodiscard]] std::string SetupChoice(int printerId, const Model &model, std::string_view keyword);
 
-// False when the printer is set up without storage for held jobs (secure print and the like).
+// False when the printer is set up without storage for held jobs (secure print and the like),
+// by the rule the print type pane follows.
 [[nodiscard]] bool HasJobStorage(int printerId, const Model &model);
 
 // The files the filter reads for a job of the printer; empty: the model's PPD and the

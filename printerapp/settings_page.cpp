@@ -156,7 +156,25 @@ bool DriverSettingsPage(pappl_client_t *client, void *) {
     return true;
 }
 
+// PAPPL's own strings format: "English" = "translation";
+constexpr const char kJapanese[] =
+    "\"Driver settings\" = \"ドライバー設定\";\n"
+    "\"Device key\" = \"デバイスキー\";\n"
+    "\"Shortest PIN\" = \"暗証番号の最小桁数\";\n"
+    "\"Set for this printer. Four letters, as on the printer; leave empty to keep it.\" = "
+    "\"このプリンター用に設定されています。プリンターと同じ英字 4 文字です。空欄のままなら変更しま"
+    "せん。\";\n"
+    "\"The driver's key is used. Four letters, as on the printer; leave empty to keep it.\" = "
+    "\"ドライバーのキーを使っています。プリンターと同じ英字 4 文字です。空欄のままなら変更しませ"
+    "ん。\";\n"
+    "\"The device key must be four letters (A-Z or a-z).\" = "
+    "\"デバイスキーは英字 4 文字 (A-Z、a-z) で入力してください。\";\n";
+
 } // namespace
+
+void AddDriverSettingsTexts(pappl_system_t *system) {
+    papplSystemAddStringsData(system, "/qz-driver-settings-ja.strings", "ja", kJapanese);
+}
 
 void AddDriverSettingsPage(pappl_printer_t *printer, void *) {
     char path[256];

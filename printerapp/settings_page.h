@@ -7,6 +7,9 @@
 
 namespace qzapp {
 
+// Adds the page's texts in the languages we translate (PAPPL chooses by the browser's).
+void AddDriverSettingsTexts(pappl_system_t *system);
+
 // Adds the page and its link to a printer that was just made or loaded
 // (a pappl_pr_create_cb_t).
 void AddDriverSettingsPage(pappl_printer_t *printer, void *data);
