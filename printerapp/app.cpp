@@ -5,6 +5,7 @@
 #include "driver_settings.h"
 #include "intake.h"
 #include "printer_settings.h"
+#include "settings_page.h"
 #include "status_page.h"
 
 #include <csignal>
