@@ -6,6 +6,7 @@
 #include "intake.h"
 #include "printer_settings.h"
 #include "settings_page.h"
+#include "status_page.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -144,11 +145,13 @@ pappl_system_t *MakeSystem(int numOptions, cups_option_t *options, void *) {
     papplSystemSetAuthCallback(system, "Basic", IntakeAuthCallback, nullptr);
     papplSystemSetEventCallback(system, IntakeEventCallback, nullptr);
 
-    std::vector<pappl_pr_driver_t> drivers;
+    // PAPPL keeps the list itself, not a copy: it must outlive the system.
+    static std::vector<pappl_pr_driver_t> drivers;
+    drivers.clear();
     for (const Model &model : gSettings.models)
         drivers.push_back({model.driverName.c_str(), model.description.c_str(), nullptr, nullptr});
     papplSystemSetPrinterDrivers(system, static_cast<int>(drivers.size()), drivers.data(), nullptr,
-                                 AddDriverSettingsPage, DriverCallback, nullptr);
+                                 AddPrinterPages, DriverCallback, nullptr);
 
     // With an own spool folder the state lives beside it, so a test or a second instance
     // never touches the system's state file.

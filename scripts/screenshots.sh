@@ -19,7 +19,7 @@ PANES=(
 
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$(nproc)" --target controlkit_qt_tests qz_pane_screenshots \
-  qzprint_screenshots QZACMMCFilter
+  qzprint_screenshots QZACMMCFilter qz-printer-app-capture
 mkdir -p "$out"
 
 QZ_SCREENSHOT_DIR=$out "$build/controlkit/tests/qt/controlkit_qt_tests" \
@@ -116,5 +116,13 @@ if [ "$(id -u)" -eq 0 ]; then
   /usr/bin/python3 "$top/filter/tests/gtk_print_dialog_test.py" --filter "$build/filter/QZACMMCFilter" \
     --source "$top" --screenshot "$out/gtk-print-dialog-secure-print.png" >/dev/null ||
     echo "screenshots: GTK's print dialog was not drawn; its picture is kept"
+fi
+# The Printer Application's web pages (home, a printer, its "Driver settings"), drawn by the
+# browser test as it works them (root: it makes throwaway accounts; Chromium headless).
+if [ "$(id -u)" -eq 0 ]; then
+  QZ_SCREENSHOT_DIR=$out /usr/bin/python3 "$top/printerapp/tests/web_test.py" \
+    --app "$build/printerapp/tests/qz-printer-app-capture" \
+    --filter "$build/filter/QZACMMCFilter" --source "$top" >/dev/null ||
+    echo "screenshots: the Printer Application's web test failed; check its pictures"
 fi
 ls -1 "$out"
