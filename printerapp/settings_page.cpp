@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace qzapp {
 
@@ -81,29 +82,9 @@ void SetupRow(pappl_client_t *client, int printerId, const Model &model,
     papplClientHTMLPuts(client, "</select></td></tr>\n");
 }
 
-// The printer whose page `path` is. Looked up by path, not kept with the page: PAPPL keeps a
-// page of a deleted printer, and a new printer of the same name gets that page.
-pappl_printer_t *PrinterOfPage(pappl_system_t *system, const char *path) {
-    struct Search {
-        const char *path;
-        pappl_printer_t *found = nullptr;
-    } search{path};
-    papplSystemIteratePrinters(
-        system,
-        [](pappl_printer_t *printer, void *data) {
-            auto *s = static_cast<Search *>(data);
-            char own[256];
-            if (papplPrinterGetPath(printer, "driver", own, sizeof own) != nullptr &&
-                std::strcmp(own, s->path) == 0)
-                s->found = printer;
-        },
-        &search);
-    return search.found;
-}
-
 bool DriverSettingsPage(pappl_client_t *client, void *) {
     pappl_printer_t *printer =
-        PrinterOfPage(papplClientGetSystem(client), papplClientGetURI(client));
+        PrinterOfPage(papplClientGetSystem(client), papplClientGetURI(client), "driver");
     const int printerId = printer != nullptr ? papplPrinterGetID(printer) : 0;
     const Model *model = ModelOf(printer);
     if (model == nullptr)
@@ -171,6 +152,30 @@ constexpr const char kJapanese[] =
     "\"デバイスキーは英字 4 文字 (A-Z、a-z) で入力してください。\";\n";
 
 } // namespace
+
+pappl_printer_t *PrinterOfPage(pappl_system_t *system, const char *path, const char *subpath) {
+    struct Search {
+        std::string_view path;
+        const char *subpath;
+        pappl_printer_t *found = nullptr;
+    } search{path != nullptr ? path : "", subpath};
+    papplSystemIteratePrinters(
+        system,
+        [](pappl_printer_t *printer, void *data) {
+            auto *s = static_cast<Search *>(data);
+            char own[256];
+            if (papplPrinterGetPath(printer, s->subpath, own, sizeof own) == nullptr)
+                return;
+            std::string_view page = s->path;
+            // The status page answers with and without its final '/'.
+            if (s->subpath == nullptr && page.ends_with('/'))
+                page.remove_suffix(1);
+            if (page == own)
+                s->found = printer;
+        },
+        &search);
+    return search.found;
+}
 
 void AddDriverSettingsTexts(pappl_system_t *system) {
     papplSystemAddStringsData(system, "/qz-driver-settings-ja.strings", "ja", kJapanese);

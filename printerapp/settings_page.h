@@ -7,6 +7,12 @@
 
 namespace qzapp {
 
+// The printer whose web page `path` is (`subpath` "driver" for this page, null for its status
+// page). Looked up by path, never kept with a page: PAPPL 1.3.1 keeps the pages of a deleted
+// printer, and a new printer of the same name is given them.
+[[nodiscard]] pappl_printer_t *PrinterOfPage(pappl_system_t *system, const char *path,
+                                             const char *subpath);
+
 // Adds the page's texts in the languages we translate (PAPPL chooses by the browser's).
 void AddDriverSettingsTexts(pappl_system_t *system);
 

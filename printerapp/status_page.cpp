@@ -13,10 +13,14 @@ namespace {
 
 // PAPPL 1.3.1 acts on the status page's buttons without asking who pressed them, so anyone who
 // can open the page could stop the printer. A post is administration like any other.
-bool StatusPage(pappl_client_t *client, void *data) {
+bool StatusPage(pappl_client_t *client, void *) {
+    pappl_printer_t *printer =
+        PrinterOfPage(papplClientGetSystem(client), papplClientGetURI(client), nullptr);
+    if (printer == nullptr)
+        return papplClientRespond(client, HTTP_STATUS_NOT_FOUND, nullptr, nullptr, 0, 0);
     if (papplClientGetMethod(client) == HTTP_STATE_POST && !papplClientHTMLAuthorize(client))
         return true;
-    _papplPrinterWebHome(client, static_cast<pappl_printer_t *>(data));
+    _papplPrinterWebHome(client, printer);
     return true;
 }
 
@@ -28,7 +32,7 @@ void AddPrinterPages(pappl_printer_t *printer, void *data) {
     if (papplPrinterGetPath(printer, nullptr, path, sizeof path) != nullptr)
         papplSystemAddResourceCallback(papplPrinterGetSystem(printer),
                                        (std::string(path) + "/").c_str(), "text/html", StatusPage,
-                                       printer);
+                                       nullptr);
     AddDriverSettingsPage(printer, data);
 }
 

@@ -197,9 +197,11 @@ TEST_F(DriverSettingsPage, ANewPrinterOfTheSameNameStartsAfresh) {
     ASSERT_EQ(ippGetStatusCode(response), IPP_STATUS_OK) << cupsLastErrorString();
     ippDelete(response);
     EXPECT_EQ(Web(app_, "/c40/driver").status, HTTP_STATUS_NOT_FOUND);
+    EXPECT_EQ(Web(app_, "/c40/").status, HTTP_STATUS_NOT_FOUND);
     EXPECT_EQ(readFile(app_ / "spool/qz-printer-app.driver").find("WxYz"), std::string::npos);
 
     ASSERT_TRUE(app_.addPrinter("c40", "qz-office-c40"));
+    EXPECT_EQ(Web(app_, "/c40/").status, HTTP_STATUS_OK);
     const Page page = Web(app_, "/c40/driver");
     EXPECT_EQ(page.status, HTTP_STATUS_OK);
     EXPECT_NE(page.body.find("<option value=\"4Digits\" selected>"), std::string::npos);
