@@ -19,11 +19,15 @@ if [ "${1:-}" = --smoke ]; then
   shift
   build=${1:?build folder}
   # Only that the bench still runs: both paths end, every job completes.
-  export QZ_BENCH_DIR=$build/bench/printerapp/smoke QZ_BENCH_JOBS=3 QZ_BENCH_MB=5 QZ_BENCH_ROUNDS=1
+  # A short folder: the filter finds CUPS's filters under the private scheduler's ServerBin in
+  # a path of at most 63 bytes, as under /usr/lib/cups.
+  export QZ_BENCH_JOBS=3 QZ_BENCH_MB=5 QZ_BENCH_ROUNDS=1
   if [ "$(id -u)" -ne 0 ] || [ ! -x /usr/sbin/cupsd ]; then
     echo "skipped: needs root and the CUPS scheduler"
     exit 77
   fi
+  QZ_BENCH_DIR=$(mktemp -d /tmp/qz-bench-smoke.XXXXXX)
+  export QZ_BENCH_DIR
 fi
 build=${build:-${1:-$top/build-bench}}
 work=${QZ_BENCH_DIR:-/tmp/qz-bench-printerapp}
@@ -66,6 +70,7 @@ cleanup() {
   [ -f "$run/cups/cupsd.pid" ] && bash "$top/scripts/private_cupsd.sh" stop "$run/cups"
   if [ "${QZ_BENCH_KEEP:-}" != 1 ]; then
     rm -rf "$run" "$work/in/large$megabytes.pdf"
+    [ -z "$smoke" ] || rm -rf "$work"
   fi
 }
 trap cleanup EXIT
