@@ -374,9 +374,10 @@ class Browser:
             process.kill()
             process.wait()
 
-    def login(self, account):
-        """Every request from now on carries `account`'s Basic credentials (None: none)."""
-        headers = {}
+    def login(self, account, language=None):
+        """Every request from now on carries `account`'s Basic credentials (None: none), and
+        asks for pages in `language` when given."""
+        headers = {"Accept-Language": language} if language else {}
         if account is not None:
             token = base64.b64encode(f"{account[0]}:{account[1]}".encode()).decode()
             headers["Authorization"] = "Basic " + token
@@ -616,6 +617,15 @@ def driver_settings(app, browser, accounts, shots, document):
           "the page tells that the printer has its own key, not which")
     check(shown["QZMinDigitPasscode"] == "6Digits" and shown["device-key"] == "",
           "the page shows the new shortest PIN and an empty key field")
+    # The page in Japanese, beside PAPPL's own Japanese pages.
+    browser.login(accounts.admin, language="ja")
+    browser.open(url)
+    check("ドライバー設定" in browser.driver.page_source and
+          "暗証番号の最小桁数" in browser.driver.page_source, "the page in Japanese")
+    if shots:
+        browser.screenshot(os.path.join(shots, "printerapp-driver-settings-ja.png"))
+    browser.login(accounts.admin)
+    browser.open(url)
 
     captured = len(app.captured())
     outcome = app.print_job(document, "4321")
