@@ -170,22 +170,32 @@ bool SetPrinterSettings(int printerId, const Model &model, const PrinterSettings
         error = "The device key must be four letters (A-Z or a-z).";
         return false;
     }
-    PrinterSettings chosen;
-    for (const PpdSetting &s : settings.setup) {
+    for (const PpdSetting &s : settings.setup)
         if (!ValidSetting(model, s)) {
             const SetupOption *option = model.findSetup(s.option);
             error =
                 (option != nullptr ? option->text : s.option) + " has no choice " + s.choice + ".";
             return false;
         }
-        if (s.choice != model.findSetup(s.option)->defaultChoice)
-            chosen.setup.push_back(s);
-    }
     std::lock_guard lock(gMutex);
     Entry &entry = gPrinters[printerId];
-    chosen.deviceKey = settings.deviceKey.empty() ? entry.settings.deviceKey : settings.deviceKey;
-    Wipe(entry.settings.deviceKey);
-    entry.settings = std::move(chosen);
+    // An option the form leaves out keeps its choice; a model default is not kept.
+    std::vector<PpdSetting> chosen;
+    for (const SetupOption &option : model.setup) {
+        std::string choice = option.defaultChoice;
+        const std::vector<PpdSetting> *lists[] = {&entry.settings.setup, &settings.setup};
+        for (const std::vector<PpdSetting> *list : lists)
+            for (const PpdSetting &s : *list)
+                if (s.option == option.keyword && option.hasChoice(s.choice))
+                    choice = s.choice;
+        if (choice != option.defaultChoice)
+            chosen.push_back({option.keyword, choice});
+    }
+    entry.settings.setup = std::move(chosen);
+    if (!settings.deviceKey.empty()) {
+        Wipe(entry.settings.deviceKey);
+        entry.settings.deviceKey = settings.deviceKey;
+    }
     entry.filesWritten = false;
     entry.storage.reset();
     SaveLocked();

@@ -15,7 +15,7 @@ namespace qzapp {
 
 struct PrinterSettings {
     std::string deviceKey;         // a secret; empty: the key of the driver settings file
-    std::vector<PpdSetting> setup; // the choices that differ from the model's defaults
+    std::vector<PpdSetting> setup; // chosen set-up options; kept: those that differ from the model
 };
 
 // Where the settings are kept (empty: nowhere, they last until the server stops) and the
@@ -25,8 +25,9 @@ void OpenPrinterSettings(const std::string &file, const std::string &workFolder)
 // Four ASCII letters, as the printer's own key.
 [[nodiscard]] bool IsValidDeviceKey(std::string_view key);
 
-// Checks the settings against `model` and keeps them for the printer's next jobs; false with
-// a message for the page when a value is not valid (nothing is changed then).
+// Checks the settings against `model` and keeps them for the printer's next jobs (an option
+// left out keeps its choice, an empty key the key); false with a message for the page when a
+// value is not valid (nothing is changed then).
 [[nodiscard]] bool SetPrinterSettings(int printerId, const Model &model,
                                       const PrinterSettings &settings, std::string &error);
 

@@ -166,6 +166,8 @@ TEST_F(DriverSettingsPage, ChangesReachTheNextJobAndSurviveANewServer) {
 
     // Without storage a job with a passcode is refused at once; one without prints.
     EXPECT_EQ(post("QZHardDisk=None"), "Changes saved.");
+    EXPECT_NE(Web(app_, "/c40/driver").body.find("<option value=\"6Digits\" selected>"),
+              std::string::npos); // left out of the form, kept
     ipp_t *refused = app_.request(IPP_OP_VALIDATE_JOB, "c40", "job-password=123456");
     EXPECT_EQ(ippGetStatusCode(refused), IPP_STATUS_ERROR_ATTRIBUTES_OR_VALUES);
     ippDelete(refused);
