@@ -239,6 +239,15 @@ class RunningApp {
         return up_;
     }
 
+    // Shuts the server down with the program's own "shutdown" sub-command; true when the server
+    // then ends by itself. What counts is the server's exit: the sub-command may miss its
+    // answer when the server closes the connection as it stops ("Unable to shutdown server:
+    // Success").
+    bool shutdown() {
+        runClient({"shutdown"});
+        return waitExit();
+    }
+
     // Waits for the server to end by itself (at most 70 s: PAPPL ends a shutdown that waits
     // for jobs after 60 s); true when it exited with 0.
     bool waitExit() {

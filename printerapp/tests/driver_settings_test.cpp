@@ -157,8 +157,7 @@ TEST_F(DriverSettingsPage, ChangesReachTheNextJobAndSurviveANewServer) {
     EXPECT_EQ(info.st_mode & 077, 0U);
     EXPECT_EQ(readFile(app_ / "spool/qz-printer-app.state").find("WxYz"), std::string::npos);
 
-    ASSERT_EQ(app_.runClient({"shutdown"}), 0);
-    ASSERT_TRUE(app_.waitExit()) << app_.log();
+    ASSERT_TRUE(app_.shutdown()) << app_.log();
     ASSERT_TRUE(app_.restart()) << app_.log();
     EXPECT_NE(Web(app_, "/c40/driver").body.find("<option value=\"6Digits\" selected>"),
               std::string::npos);

@@ -24,8 +24,7 @@ ipp_t *PrinterAttributes(RunningApp &app, const std::string &printer) {
 
 // Shuts the server down with the program's own sub-command and starts a new one.
 void ShutdownAndStartAgain(RunningApp &app) {
-    ASSERT_EQ(app.runClient({"shutdown"}), 0);
-    ASSERT_TRUE(app.waitExit()) << app.log();
+    ASSERT_TRUE(app.shutdown()) << app.log();
     ASSERT_TRUE(app.restart()) << app.log();
 }
 
@@ -34,7 +33,7 @@ TEST(Restart, PrintersSurviveShutdownAndANewServer) {
     ASSERT_TRUE(app.up()) << app.log();
     ASSERT_TRUE(app.addPrinter("c30", "qz-office-c30"));
     ASSERT_TRUE(app.addPrinter("c75", "qz-office-c75f"));
-    ShutdownAndStartAgain(app);
+    ASSERT_NO_FATAL_FAILURE(ShutdownAndStartAgain(app));
 
     const std::string listed = app / "printers.out";
     ASSERT_EQ(app.runClient({"printers"}, listed), 0);
@@ -75,7 +74,7 @@ TEST(Restart, DefaultsSurviveShutdownAndANewServer) {
     httpClose(http);
     ASSERT_EQ(ippGetStatusCode(setResponse), IPP_STATUS_OK) << cupsLastErrorString();
     ippDelete(setResponse);
-    ShutdownAndStartAgain(app);
+    ASSERT_NO_FATAL_FAILURE(ShutdownAndStartAgain(app));
 
     ipp_t *attributes = PrinterAttributes(app, "c30");
     ASSERT_NE(attributes, nullptr);
